@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test.
+#   scripts/test.sh              optimised build with debug information, in build/test
+#   scripts/test.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+if [[ "${1:-}" == "--sanitize" ]]; then
+    build="$root/build/sanitize"
+    config=(-DCMAKE_BUILD_TYPE=Debug -DDOZA_SANITIZE=ON)
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$root/tests/sanitizer-suppressions/asan.supp"
+    export LSAN_OPTIONS="suppressions=$root/tests/sanitizer-suppressions/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+else
+    build="$root/build/test"
+    config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja "${config[@]}"
+cmake --build "$build" -j"$(nproc)"
+
+# The editor and the module's view need an X display; a private Xvfb serves when there is none.
+run=()
+if [[ -z "${DISPLAY:-}" ]]; then
+    run=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
+"${run[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
