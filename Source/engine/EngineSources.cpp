@@ -1,2 +1,2 @@
-// Placeholder translation unit until the engine's classes land.
-#include <juce_dsp/juce_dsp.h>
+// Placeholder translation unit until the engine classes land.
+#include "engine/Biquad.h"

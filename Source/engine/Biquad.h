@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <array>
+
+namespace doza
+{
+// One second-order section with exactly the arithmetic of juce::dsp::IIR::Filter: transposed
+// direct form II, coefficients normalised by multiplying with 1 / a0. It holds its coefficients
+// by value, so the per-sample loops make no out-of-line or reference-counted calls and setting
+// new coefficients never allocates.
+struct Biquad
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float s1 = 0.0f, s2 = 0.0f;
+
+    // Takes JUCE's ArrayCoefficients layout: b0, b1, b2, a0, a1, a2.
+    void setCoefficients (const std::array<float, 6>& c) noexcept
+    {
+        const auto a0Inverse = c[3] != 0.0f ? 1.0f / c[3] : 0.0f;
+        b0 = c[0] * a0Inverse;
+        b1 = c[1] * a0Inverse;
+        b2 = c[2] * a0Inverse;
+        a1 = c[4] * a0Inverse;
+        a2 = c[5] * a0Inverse;
+    }
+
+    // Back to JUCE's default filter, which passes the signal unchanged.
+    void setPassThrough() noexcept { *this = Biquad {}; }
+
+    void reset() noexcept { s1 = s2 = 0.0f; }
+
+    float processSample (float x) noexcept
+    {
+        const auto y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+// JUCE 7's shelf and peak makers take any gain factor; later JUCE versions raise a factor below
+// 1e-15 to 1e-15 so that a gain of 0 (from -100 dB or less) still gives finite coefficients.
+inline float shelfGainFloor (float gainFactor) noexcept { return std::max (gainFactor, 1.0e-15f); }
+
+using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+inline std::array<float, 6> makeLowShelf (double sampleRate, float frequency, float q, float gainFactor)
+{
+    return ArrayCoefficients::makeLowShelf (sampleRate, frequency, q, shelfGainFloor (gainFactor));
+}
+
+inline std::array<float, 6> makeHighShelf (double sampleRate, float frequency, float q, float gainFactor)
+{
+    return ArrayCoefficients::makeHighShelf (sampleRate, frequency, q, shelfGainFloor (gainFactor));
+}
+
+inline std::array<float, 6> makePeakFilter (double sampleRate, float frequency, float q, float gainFactor)
+{
+    return ArrayCoefficients::makePeakFilter (sampleRate, frequency, q, shelfGainFloor (gainFactor));
+}
+} // namespace doza
