@@ -1,2 +1,3 @@
 // Placeholder translation unit until the engine classes land.
 #include "engine/Biquad.h"
+#include "engine/Smoothing.h"
