@@ -1,0 +1,52 @@
+#pragma once
+
+namespace hadamard_detail
+{
+// Sums and differences of two 4-float blocks: one butterfly stage on the two high index bits.
+inline void addSubtract4 (float* a, float* b) noexcept
+{
+    float sum[4], difference[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        sum[i] = a[i] + b[i];
+        difference[i] = a[i] - b[i];
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        a[i] = sum[i];
+        b[i] = difference[i];
+    }
+}
+
+// The two stages on the low index bits, inside one 4-float block, as the product with the
+// symmetric 4-point Hadamard matrix: sign rows scaled by the block's entries, which become
+// vector multiplies where the butterflies would need lane shuffles. The signs carry the
+// transform's scale of 0.25, a power of two, so the result is the same as scaling afterwards.
+inline void hadamard4 (float* r) noexcept
+{
+    constexpr float p = 0.25f, n = -0.25f;
+    static constexpr float signs[4][4] = { { p, p, p, p }, { p, n, p, n }, { p, p, n, n }, { p, n, n, p } };
+    float out[4];
+    for (int d = 0; d < 4; ++d)
+        out[d] = r[0] * signs[0][d] + r[1] * signs[1][d] + r[2] * signs[2][d] + r[3] * signs[3][d];
+    for (int d = 0; d < 4; ++d)
+        r[d] = out[d];
+}
+} // namespace hadamard_detail
+
+// The natural-order Walsh-Hadamard transform of 16 values, scaled by 0.25 so that it is
+// orthonormal and its own inverse. Written as stages over 4-float blocks, which the compiler
+// turns into vector adds.
+inline void hadamard16 (float (&x)[16]) noexcept
+{
+    using namespace hadamard_detail;
+    addSubtract4 (x + 0, x + 8);
+    addSubtract4 (x + 4, x + 12);
+    addSubtract4 (x + 0, x + 4);
+    addSubtract4 (x + 8, x + 12);
+    // Four calls rather than a loop: at -O3 GCC would vectorise such a loop across the blocks.
+    hadamard4 (x + 0);
+    hadamard4 (x + 4);
+    hadamard4 (x + 8);
+    hadamard4 (x + 12);
+}

@@ -1,0 +1,323 @@
+#include "engine/ReverbEngine.h"
+
+#include "engine/Random48.h"
+#include "engine/SampleGuards.h"
+#include "engine/SoftClip.h"
+
+#include <cmath>
+#include <utility>
+
+namespace
+{
+constexpr int numLines = ReverbEngine::numLines;
+
+// Lengths in samples at 48 kHz. Block 0 is short, block 1 medium, block 2 is block 1 doubled.
+constexpr int diffuserLengths[ReverbEngine::numDiffusers][numLines] = {
+    { 96, 120, 144, 168, 192, 216, 240, 264, 288, 312, 336, 360, 384, 108, 156, 204 },
+    { 480, 720, 960, 1200, 1440, 1680, 1920, 2160, 2400, 640, 1120, 1600, 800, 1360, 1840, 2080 },
+    { 960, 1440, 1920, 2400, 2880, 3360, 3840, 4320, 4800, 1280, 2240, 3200, 1600, 2720, 3680, 4160 },
+};
+
+constexpr int feedbackLengths[numLines] = { 1009, 1132, 1270, 1425, 1599, 1794, 2012, 2257,
+                                            2532, 2841, 3187, 3575, 4011, 4500, 5049, 5664 };
+
+struct TapSetting
+{
+    float leftMs, rightMs, leftGain, rightGain;
+};
+
+constexpr TapSetting tapSettings[ReverbEngine::numTaps] = {
+    { 0.3f, 0.5f, 0.30f, 0.28f },   { 0.8f, 1.1f, 0.27f, 0.25f },   { 1.5f, 1.9f, 0.24f, 0.22f },
+    { 2.4f, 2.9f, 0.21f, 0.19f },   { 3.5f, 4.1f, 0.18f, 0.16f },   { 4.8f, 5.5f, 0.15f, 0.13f },
+    { 6.2f, 7.0f, 0.12f, 0.10f },   { 7.8f, 8.7f, 0.09f, 0.08f },   { 9.5f, 10.5f, 0.07f, 0.06f },
+    { 11.3f, 12.4f, 0.05f, 0.04f }, { 13.2f, 14.4f, 0.03f, 0.03f }, { 15.0f, 16.5f, 0.02f, 0.02f },
+};
+
+// Alternating polarities decorrelate the lines as the feedback re-enters them.
+constexpr float feedbackSigns[numLines] = { 1, -1, 1, 1, -1, -1, 1, -1, -1, 1, -1, 1, 1, -1, 1, -1 };
+
+constexpr int walkPeriod = 129;
+constexpr float walkStep = 0.003f;
+constexpr float walkDepthSeconds = 0.0014f;
+constexpr float feedbackSumLimit = 100.0f;
+constexpr float inputShare = 0.1f;
+constexpr float outputGain = 0.85f;
+
+const float inverseRootTwo = 1.0f / std::sqrt (2.0f);
+
+// s = M p with each row's sum taken over k in order. The sixteen sums are four 4-lane
+// accumulators, which stay in vector registers; M's columns are read as its rows, since the
+// Householder matrix is exactly symmetric. The steps over k are expanded from a pack rather
+// than looped: at -O3 GCC would vectorise a loop over k across k, which costs five times more.
+template <std::size_t... k>
+void multiplySymmetric16 (const float (&m)[numLines][numLines], const float (&p)[numLines],
+                          float (&s)[numLines], std::index_sequence<k...>) noexcept
+{
+    float s0[4] = {}, s1[4] = {}, s2[4] = {}, s3[4] = {};
+    const auto accumulate = [&] (std::size_t column)
+    {
+        const auto pk = p[column];
+        const auto* c = m[column];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            s0[lane] += c[lane] * pk;
+            s1[lane] += c[4 + lane] * pk;
+            s2[lane] += c[8 + lane] * pk;
+            s3[lane] += c[12 + lane] * pk;
+        }
+    };
+    (accumulate (k), ...);
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        s[lane] = s0[lane];
+        s[4 + lane] = s1[lane];
+        s[8 + lane] = s2[lane];
+        s[12 + lane] = s3[lane];
+    }
+}
+} // namespace
+
+ReverbEngine::ReverbEngine()
+{
+    for (int i = 0; i < numLines; ++i)
+        feedbackMatrix[i][i] = 1.0f;
+}
+
+ReverbEngine::~ReverbEngine() = default;
+
+void ReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    if (! (spec.sampleRate > 0.0) || spec.maximumBlockSize == 0 || spec.numChannels == 0)
+        return;
+
+    sampleRate = spec.sampleRate;
+
+    for (int b = 0; b < numDiffusers; ++b)
+    {
+        int lengths[numLines];
+        for (int j = 0; j < numLines; ++j)
+            lengths[j] = scaleFrom48k (diffuserLengths[b][j]);
+        diffusers[(size_t) b].setLengths (lengths);
+    }
+
+    // The jitter is seeded by the rate, so one rate always gives the same lengths.
+    auto jitterState = static_cast<std::uint64_t> (static_cast<std::int32_t> (sampleRate));
+    int lengths[numLines];
+    for (int k = 0; k < numLines; ++k)
+    {
+        const auto r = static_cast<int> (((nextRandom48 (jitterState) >> 16) * 21u) >> 32);
+        lengths[k] = scaleFrom48k (feedbackLengths[k]) + r - 10;
+    }
+    feedbackLines.prepare (spec, lengths);
+
+    const auto inputHighPass = doza::ArrayCoefficients::makeHighPass (sampleRate, 20.0f, inverseRootTwo);
+    const auto outputHighPass = doza::ArrayCoefficients::makeHighPass (sampleRate, 80.0f, inverseRootTwo);
+    for (auto* filter : { &inputHighPassLeft, &inputHighPassRight })
+    {
+        filter->reset();
+        filter->setCoefficients (inputHighPass);
+    }
+    for (auto* filter : { &outputHighPassLeft, &outputHighPassRight })
+    {
+        filter->reset();
+        filter->setCoefficients (outputHighPass);
+    }
+
+    updateEarlyReflections();
+
+    const auto earlyLowPass = doza::ArrayCoefficients::makeLowPass (sampleRate, 6000.0f, inverseRootTwo);
+    for (auto* filter : { &earlyLowPassLeft, &earlyLowPassRight })
+    {
+        filter->reset();
+        filter->setCoefficients (earlyLowPass);
+    }
+
+    buildFeedbackMatrix();
+    reset();
+    width = 1.0f;
+    setDecaySeconds (10.0f);
+}
+
+void ReverbEngine::reset() noexcept
+{
+    for (auto& block : diffusers)
+        block.reset();
+    feedbackLines.reset();
+    inputHighPassLeft.reset();
+    inputHighPassRight.reset();
+    outputHighPassLeft.reset();
+    outputHighPassRight.reset();
+    earlyReflections.reset();
+    earlyLowPassLeft.reset();
+    earlyLowPassRight.reset();
+}
+
+void ReverbEngine::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (buffer.getNumChannels() < 2)
+        return;
+
+    const auto w = width;
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int i = 0, n = buffer.getNumSamples(); i < n; ++i)
+    {
+        const auto l = inputHighPassLeft.processSample (left[i]);
+        const auto r = inputHighPassRight.processSample (right[i]);
+        const auto m = (l + r) * 0.5f;
+
+        const auto early = processEarlyReflections (m);
+
+        float x[numLines];
+        for (auto& value : x)
+            value = m;
+        float d[numLines];
+        {
+            const auto& diffused = diffusers[0].diffuse (diffusers[2].diffuse (diffusers[1].diffuse (x)));
+            std::copy (std::begin (diffused), std::end (diffused), d);
+        }
+
+        stepRandomWalk();
+
+        float y[numLines];
+        feedbackLines.read (static_cast<float> (sampleRate) * walkDepthSeconds, y);
+
+        float q[numLines];
+        mixFeedback (y, d, q);
+        feedbackLines.write (diffusers[0].diffuse (q));
+
+        const auto network = sumOutputs (y);
+        const auto mid = (network.left + network.right) * 0.5f;
+        const auto side = (network.left - network.right) * 0.5f * w;
+        const auto wetLeft = outputHighPassLeft.processSample (mid + side);
+        const auto wetRight = outputHighPassRight.processSample (mid - side);
+
+        left[i] = softClip ((wetLeft + early.left) * outputGain);
+        right[i] = softClip ((wetRight + early.right) * outputGain);
+    }
+}
+
+void ReverbEngine::setDecaySeconds (float seconds) noexcept
+{
+    const auto t = seconds < 0.1f ? 0.1f : std::min (30.0f, seconds);
+    if (std::abs (t - appliedDecaySeconds) < 0.01f)
+        return;
+
+    appliedDecaySeconds = t;
+
+    float sum = 0.0f;
+    for (const auto length : feedbackLengths)
+        sum += static_cast<float> (scaleFrom48k (length));
+    const auto meanLength = sum * 0.0625f;
+
+    // -6.9078 is ln (0.001): the loop gain that takes a pass through the mean length 60 dB
+    // down in t seconds.
+    auto g = std::exp (((meanLength / static_cast<float> (sampleRate)) * -6.9078f) / t);
+    g = g < 0.0f ? 0.0f : std::min (0.99f, g);
+
+    for (auto& gain : feedbackGains)
+        gain = g;
+}
+
+void ReverbEngine::setDamping (float amount) noexcept
+{
+    const auto gain = juce::Decibels::decibelsToGain (-13.0f * amount);
+    feedbackLines.setShelves (doza::makeHighShelf (sampleRate, FilteredDelayLines::shelfFrequency,
+                                                   FilteredDelayLines::shelfQ, gain));
+}
+
+void ReverbEngine::setWidth (float newWidth) noexcept
+{
+    width = newWidth;
+}
+
+void ReverbEngine::updateEarlyReflections()
+{
+    // 0.015 as the single-precision constant, widened: 719 samples at 48 kHz, not 720.
+    const auto capacity = static_cast<int> (sampleRate * static_cast<double> (0.015f));
+    earlyReflections.setCapacity (capacity);
+
+    const auto rate = static_cast<float> (sampleRate);
+    for (int t = 0; t < numTaps; ++t)
+    {
+        const auto& setting = tapSettings[t];
+        earlyReflections.setTap (t, setting.leftMs * rate / 1000.0f, setting.rightMs * rate / 1000.0f,
+                                 setting.leftGain, setting.rightGain);
+    }
+}
+
+int ReverbEngine::scaleFrom48k (int samplesAt48k) const noexcept
+{
+    if (sampleRate <= 0.0)
+        return samplesAt48k;
+    return static_cast<int> (static_cast<double> (samplesAt48k) * sampleRate / 48000.0);
+}
+
+void ReverbEngine::buildFeedbackMatrix() noexcept
+{
+    // Householder reflection I - 2vv' about v = (16, -1, ..., -1) / sqrt (271): orthogonal, so
+    // the loop loses energy only through its gains and shelves.
+    const auto norm = std::sqrt (1.05859375f);
+    float v[numLines];
+    v[0] = 1.0f / norm;
+    for (int i = 1; i < numLines; ++i)
+        v[i] = -0.0625f / norm;
+
+    for (int i = 0; i < numLines; ++i)
+        for (int j = 0; j < numLines; ++j)
+            feedbackMatrix[i][j] = i == j ? 1.0f - v[j] * (2.0f * v[i]) : v[j] * (-2.0f * v[i]);
+}
+
+ReverbEngine::Stereo ReverbEngine::processEarlyReflections (float mid) noexcept
+{
+    const auto sums = earlyReflections.process (mid);
+    return { earlyLowPassLeft.processSample (sums.left) * earlyLevel,
+             earlyLowPassRight.processSample (sums.right) * earlyLevel };
+}
+
+void ReverbEngine::stepRandomWalk() noexcept
+{
+    const auto count = walkCounter++;
+    if (count < walkPeriod - 1)
+        return;
+
+    walkCounter = 0;
+    for (auto& wander : feedbackLines.wander)
+    {
+        const auto draw = static_cast<float> (nextRandom48 (walkRandomState) >> 16) * 0x1p-32f;
+        const auto u = std::min (draw, 0.99999988f);
+        const auto v = wander + (2.0f * u - 1.0f) * walkStep;
+        wander = v < -1.0f ? -1.0f : std::min (1.0f, v);
+    }
+}
+
+void ReverbEngine::mixFeedback (const float (&y)[numLines], const float (&diffused)[numLines],
+                                float (&q)[numLines]) const noexcept
+{
+    float p[numLines];
+    for (int k = 0; k < numLines; ++k)
+        p[k] = finiteOrZero (y[k] * feedbackGains[k]);
+
+    float s[numLines];
+    multiplySymmetric16 (feedbackMatrix, p, s, std::make_index_sequence<numLines> {});
+
+    // Through a local, since q might alias `diffused` as far as the vectoriser knows.
+    float mixed[numLines];
+    for (int b = 0; b < numLines; ++b)
+        mixed[b] = (inputShare * diffused[b] + limit (s[b], -feedbackSumLimit, feedbackSumLimit)) * feedbackSigns[b];
+    std::copy (std::begin (mixed), std::end (mixed), q);
+}
+
+ReverbEngine::Stereo ReverbEngine::sumOutputs (const float (&y)[numLines]) noexcept
+{
+    float sumLeft = 0.0f, sumRight = 0.0f;
+    for (int k = 0; k < numLines; k += 2)
+    {
+        sumLeft += y[k];
+        sumRight += y[k + 1];
+    }
+    const auto scale = 1.0f / std::sqrt (8.0f);
+    return { sumLeft * scale * 5.0f, sumRight * scale * 5.0f };
+}

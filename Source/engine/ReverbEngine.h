@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/Biquad.h"
+#include "engine/DiffuserBlock.h"
+#include "engine/EarlyReflectionTaps.h"
+#include "engine/FilteredDelayLines.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cstdint>
+
+// The reverb core: input high-passes, early-reflection taps, three diffusion blocks, a 16-line
+// feedback delay network with wandering line lengths, and a width and clipping output stage.
+// It turns the first two channels of a block into a 100 % wet reverb in place.
+class ReverbEngine
+{
+public:
+    static constexpr int numLines = 16;
+    static constexpr int numDiffusers = 3;
+    static constexpr int numTaps = 12;
+
+private:
+    double sampleRate = 44100.0;
+    std::array<DiffuserBlock, numDiffusers> diffusers;
+    FilteredDelayLines feedbackLines;
+    float feedbackMatrix[numLines][numLines] = {};
+    float feedbackGains[numLines] = {};
+
+    EarlyReflectionTaps earlyReflections;
+    doza::Biquad earlyLowPassLeft, earlyLowPassRight;
+    float earlyLevel = 0.05f;
+
+    doza::Biquad inputHighPassLeft, inputHighPassRight;
+    doza::Biquad outputHighPassLeft, outputHighPassRight;
+    float width = 1.0f;
+
+    float appliedDecaySeconds = -1.0f;
+    std::uint64_t walkRandomState = 12345;
+    int walkCounter = 0;
+
+    // Tests inspect the state through this friend rather than through public members.
+    friend class ReverbEngineInspector;
+
+public:
+    ReverbEngine();
+    ~ReverbEngine();
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void reset() noexcept;
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    void setDecaySeconds (float seconds) noexcept;
+    void setDamping (float amount) noexcept;
+    void setWidth (float newWidth) noexcept;
+    void updateEarlyReflections();
+
+private:
+    struct Stereo
+    {
+        float left, right;
+    };
+
+    int scaleFrom48k (int samplesAt48k) const noexcept;
+    void buildFeedbackMatrix() noexcept;
+
+    Stereo processEarlyReflections (float mid) noexcept;
+    void stepRandomWalk() noexcept;
+    void mixFeedback (const float (&y)[numLines], const float (&diffused)[numLines], float (&q)[numLines]) const noexcept;
+    static Stereo sumOutputs (const float (&y)[numLines]) noexcept;
+};

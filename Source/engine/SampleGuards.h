@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+// Branch-free forms, so that the loops over the sixteen lines vectorise.
+
+inline float finiteOrZero (float x) noexcept
+{
+    return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
+}
+
+// juce::jlimit's rule: the lower bound wins, then the upper one, and a NaN stays a NaN.
+inline float limit (float x, float lower, float upper) noexcept
+{
+    const auto raised = x < lower ? lower : x;
+    return upper < raised ? upper : raised;
+}

@@ -1,0 +1,167 @@
+#include "engine/ToneStage.h"
+
+#include "StageSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace stage_test;
+
+namespace
+{
+constexpr int responseLength = 96; // three glide steps
+
+ToneStage preparedAt (double rate, float hue)
+{
+    ToneStage stage;
+    stage.setTone (hue);
+    stage.prepare (specAt (rate)); // snaps the gains to the hue's targets
+    return stage;
+}
+
+// Channel 0's impulse response of a copy of the stage, from cleared filter state.
+std::vector<float> impulseResponse (ToneStage stage)
+{
+    stage.reset();
+    juce::AudioBuffer<float> buffer (2, responseLength);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 1.0f);
+    stage.process (buffer);
+    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + responseLength };
+}
+
+// The same chain built directly from the shelves' settings.
+std::vector<float> referenceResponse (double rate, float lowDb, float highCornerHz, float highDb)
+{
+    doza::Biquad low, high, peak;
+    low.setCoefficients (doza::makeLowShelf (rate, 250.0f, 0.707f, juce::Decibels::decibelsToGain (lowDb)));
+    high.setCoefficients (doza::makeHighShelf (rate, highCornerHz, 0.707f, juce::Decibels::decibelsToGain (highDb)));
+    peak.setCoefficients (doza::makePeakFilter (rate, 9500.0f, 1.0f, juce::Decibels::decibelsToGain (-1.5f)));
+
+    std::vector<float> response;
+    for (int i = 0; i < responseLength; ++i)
+        response.push_back (peak.processSample (high.processSample (low.processSample (i == 0 ? 1.0f : 0.0f))));
+    return response;
+}
+
+void expectSameResponse (const std::vector<float>& actual, const std::vector<float>& expected)
+{
+    ASSERT_EQ (actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR (actual[i], expected[i], 1.0e-6f) << "sample " << i;
+}
+
+void processBlocks (ToneStage& stage, int blockLength, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, blockLength);
+    for (int block = 0; block < blocks; ++block)
+    {
+        buffer.clear();
+        stage.process (buffer);
+    }
+}
+} // namespace
+
+TEST (ToneStage, HueHalfLeavesOnlyThePeak)
+{
+    auto stage = preparedAt (sampleRate, 0.5f);
+
+    // The peak's own skirt costs 0.013 dB at 1000 Hz.
+    struct Case { double frequencyHz; double expectedDb; };
+    for (const auto [frequencyHz, expectedDb] : { Case { 50, 0.0 }, Case { 1000, 0.0 }, Case { 9500, -1.5 } })
+    {
+        auto copy = stage;
+        EXPECT_NEAR (sineGainDb ([&] (auto& buffer) { copy.process (buffer); }, sampleRate, frequencyHz), expectedDb, 0.02)
+            << frequencyHz << " Hz";
+    }
+
+    expectSameResponse (impulseResponse (stage), referenceResponse (sampleRate, 0.0f, 4500.0f, 0.0f));
+}
+
+TEST (ToneStage, HueSetsShelfTargetsAndHighCorner)
+{
+    struct Case { float hue; float lowDb; float highDb; float highCornerHz; };
+    for (const auto& c : { Case { 0.0f, 12.0f, -30.0f, 1700.0f }, Case { 0.25f, 6.0f, -15.0f, 1700.0f },
+                           Case { 0.5f, 0.0f, 0.0f, 4500.0f }, Case { 0.75f, -6.0f, 5.0f, 4500.0f },
+                           Case { 1.0f, -12.0f, 10.0f, 4500.0f }, Case { -3.0f, 12.0f, -30.0f, 1700.0f },
+                           Case { 7.0f, -12.0f, 10.0f, 4500.0f } })
+    {
+        auto stage = preparedAt (sampleRate, c.hue);
+        EXPECT_FLOAT_EQ (stage.getLowGainDb(), c.lowDb) << "hue " << c.hue;
+        EXPECT_FLOAT_EQ (stage.getHighGainDb(), c.highDb) << "hue " << c.hue;
+        EXPECT_EQ (stage.getHighCornerHz(), c.highCornerHz) << "hue " << c.hue;
+
+        // Well below the low corner the low shelf's full gain shows.
+        EXPECT_NEAR (sineGainDb ([&] (auto& buffer) { stage.process (buffer); }, sampleRate, 20.0), c.lowDb, 0.3)
+            << "hue " << c.hue;
+    }
+}
+
+// From hue 0.5 to 0 at 48 kHz a step moves the low gain by 12 / 7200 dB and the high gain by
+// -30 / 7200 dB, so the shelves are first recomputed at the third step.
+TEST (ToneStage, BlocksAdvanceTheGlideOnceEvery32Samples)
+{
+    constexpr float lowAfterThree = 3 * 12.0f / 7200.0f;
+    constexpr float highAfterThree = 3 * -30.0f / 7200.0f;
+
+    struct Case { int blockLength; int blocks; float lowDb; float highDb; };
+    for (const auto& c : { Case { 1, 2, 0.0f, 0.0f }, Case { 1, 3, lowAfterThree, highAfterThree },
+                           Case { 33, 1, 0.0f, 0.0f }, Case { 33, 2, lowAfterThree, highAfterThree },
+                           Case { 32, 2, 0.0f, 0.0f }, Case { 32, 3, lowAfterThree, highAfterThree },
+                           Case { 96, 1, lowAfterThree, highAfterThree }, Case { 0, 5, 0.0f, 0.0f } })
+    {
+        auto stage = preparedAt (sampleRate, 0.5f);
+        stage.setTone (0.0f);
+        processBlocks (stage, c.blockLength, c.blocks);
+        EXPECT_NEAR (stage.getLowGainDb(), c.lowDb, 1.0e-6f) << c.blocks << " blocks of " << c.blockLength;
+        EXPECT_NEAR (stage.getHighGainDb(), c.highDb, 1.0e-6f) << c.blocks << " blocks of " << c.blockLength;
+    }
+}
+
+TEST (ToneStage, HighCornerSwitchesAtOnceAndShelvesTakeItUpAtTheNextRecomputation)
+{
+    auto stage = preparedAt (sampleRate, 0.25f);
+    stage.setTone (0.75f);
+    EXPECT_EQ (stage.getHighCornerHz(), 4500.0f);
+
+    // Three steps move the high gain by less than 0.01 dB: the shelves still use 1700 Hz.
+    expectSameResponse (impulseResponse (stage), referenceResponse (sampleRate, 6.0f, 1700.0f, -15.0f));
+
+    // The fourth step recomputes them with the new corner and the gains reached so far.
+    processBlocks (stage, 1, 4);
+    EXPECT_NEAR (stage.getLowGainDb(), 6.0f - 4 * 12.0f / 7200.0f, 1.0e-5f);
+    EXPECT_NEAR (stage.getHighGainDb(), -15.0f + 4 * 20.0f / 7200.0f, 1.0e-5f);
+    expectSameResponse (impulseResponse (stage),
+                        referenceResponse (sampleRate, stage.getLowGainDb(), 4500.0f, stage.getHighGainDb()));
+}
+
+TEST (ToneStage, PrepareAtANewRateRecomputesTheShelves)
+{
+    auto stage = preparedAt (sampleRate, 0.0f);
+    stage.prepare (specAt (96000.0));
+    expectSameResponse (impulseResponse (stage), referenceResponse (96000.0, 12.0f, 1700.0f, -30.0f));
+
+    // A glide in progress ends at its target.
+    stage.setTone (1.0f);
+    processBlocks (stage, 32, 10);
+    stage.prepare (specAt (44100.0));
+    expectSameResponse (impulseResponse (stage), referenceResponse (44100.0, -12.0f, 4500.0f, 10.0f));
+}
+
+TEST (ToneStage, TouchesOnlyChannelsZeroAndOne)
+{
+    auto stage = preparedAt (sampleRate, 0.0f);
+
+    const auto mono = noise (1, 256);
+    auto monoOut = mono;
+    stage.process (monoOut);
+    EXPECT_TRUE (sameSamples (monoOut, mono, 0));
+
+    const auto three = noise (3, 256);
+    auto threeOut = three;
+    stage.process (threeOut);
+    EXPECT_FALSE (sameSamples (threeOut, three, 0));
+    EXPECT_TRUE (sameSamples (threeOut, three, 2));
+}
