@@ -1,25 +1,343 @@
 #include "processor/PluginProcessor.h"
 
-REDADEROAudioProcessor::REDADEROAudioProcessor() = default;
+#include "processor/ParameterIds.h"
+#include "processor/Parameters.h"
+#include "engine/Smoothing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Below these moves a hand-over would only recompute the same filters.
+constexpr float decayThresholdSeconds = 0.01f;
+constexpr float hueThreshold = 0.001f;
+constexpr float depthThreshold = 0.001f;
+
+constexpr float fallbackInfernoDrive = 7.2f;
+constexpr float infernoOutputGainDb = -16.0f;
+constexpr float cathedralLayerAmount = 1.0f;
+constexpr float cathedralLayerLevel = 0.35f;
+constexpr double mixRampSeconds = 0.05;
+constexpr float signalPresentRms = 0.001f;
+constexpr int numProcessedChannels = 2;
+} // namespace
+
+REDADEROAudioProcessor::REDADEROAudioProcessor()
+    : parameterState (*this, nullptr, "Parameters", createParameterLayout()),
+      rawValues (parameterState)
+{
+}
+
 REDADEROAudioProcessor::~REDADEROAudioProcessor() = default;
 
 const juce::String REDADEROAudioProcessor::getName() const { return "DOZA ZIRO"; }
-void REDADEROAudioProcessor::prepareToPlay (double, int) {}
-void REDADEROAudioProcessor::releaseResources() {}
-void REDADEROAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-double REDADEROAudioProcessor::getTailLengthSeconds() const { return 30.0; }
+
+void REDADEROAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const juce::dsp::ProcessSpec spec { sampleRate,
+                                        static_cast<juce::uint32> (maximumExpectedSamplesPerBlock),
+                                        static_cast<juce::uint32> (numProcessedChannels) };
+    reverbEngine.prepare (spec);
+    cathedralStage.prepare (spec);
+    toneStage.prepare (spec);
+    depthStage.prepare (spec);
+    infernoStage.prepare (spec);
+
+    dryBuffer.setSize (numProcessedChannels, maximumExpectedSamplesPerBlock);
+    scratchBuffer.setSize (numProcessedChannels, maximumExpectedSamplesPerBlock);
+
+    mixSmoother.reset (sampleRate, mixRampSeconds);
+
+    // The engine's preparation has set a decay of its own; the next block hands over the real one.
+    lastDecaySeconds = -1.0f;
+
+    // Taking the style here means the first block sees no style change and resets nothing.
+    if (rawValues.style != nullptr)
+        currentStyle = static_cast<int> (rawValues.style->load());
+    setReverbStyle (currentStyle);
+}
+
+void REDADEROAudioProcessor::releaseResources()
+{
+    reverbEngine.reset();
+    cathedralStage.reset();
+    toneStage.reset();
+    depthStage.reset();
+    infernoStage.reset();
+}
+
+void REDADEROAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (buffer.getNumSamples() == 0 || getTotalNumInputChannels() == 0)
+        return;
+
+    silenceNonFiniteInput (buffer);
+    routeInputChannels (buffer);
+
+    if (buffer.getNumChannels() < numProcessedChannels || ! rawValues.hasBlockParameters())
+        return;
+
+    const auto style = static_cast<int> (rawValues.style->load());
+    const auto depth = rawValues.depth->load();
+    const auto hue = rawValues.hue->load();
+    doza::setSmoothedTarget (mixSmoother, rawValues.mix->load());
+
+    followStyle (style);
+    followDecay (rawValues.expanse->load());
+    if (style != Style::inferno)
+        followToneHue (hue);
+
+    keepDryCopy (buffer);
+
+    if (style == Style::inferno)
+        saturate (buffer, hue);
+
+    reverbEngine.process (buffer);
+
+    if (style != Style::inferno)
+        toneStage.process (buffer);
+
+    if (depth > depthThreshold)
+        depthStage.process (buffer, depth);
+
+    if (style == Style::cathedral)
+        addCathedralLayer (buffer);
+
+    applyOutputTrim (buffer, style);
+    mixDryAndWet (buffer);
+    updateSignalPresent (buffer);
+}
+
+double REDADEROAudioProcessor::getTailLengthSeconds() const
+{
+    if (rawValues.expanse == nullptr)
+        return 30.0;
+    return Parameters::decaySecondsForExpanse (rawValues.expanse->load());
+}
+
 bool REDADEROAudioProcessor::acceptsMidi() const { return false; }
 bool REDADEROAudioProcessor::producesMidi() const { return false; }
 bool REDADEROAudioProcessor::isMidiEffect() const { return false; }
-juce::AudioProcessorEditor* REDADEROAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+
+juce::AudioProcessorEditor* REDADEROAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
 bool REDADEROAudioProcessor::hasEditor() const { return true; }
 int REDADEROAudioProcessor::getNumPrograms() { return 1; }
 int REDADEROAudioProcessor::getCurrentProgram() { return 0; }
 void REDADEROAudioProcessor::setCurrentProgram (int) {}
 const juce::String REDADEROAudioProcessor::getProgramName (int) { return {}; }
 void REDADEROAudioProcessor::changeProgramName (int, const juce::String&) {}
-void REDADEROAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void REDADEROAudioProcessor::setStateInformation (const void*, int) {}
+
+void REDADEROAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = parameterState.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void REDADEROAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    // hasTagName ignores letter case, so "PARAMETERS" is taken too and kept as it was stored.
+    if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
+        return;
+
+    parameterState.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+void REDADEROAudioProcessor::setReverbStyle (int style)
+{
+    const auto* settings = findStyleSettings (style);
+    if (settings == nullptr)
+        return;
+
+    applyEngineSettings (*settings);
+    writeParameterNotifyingHost (ParameterIds::depth, settings->depth);
+    writeParameterNotifyingHost (ParameterIds::hue, settings->hue);
+    writeParameterNotifyingHost (ParameterIds::expanse, settings->expanse);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout REDADEROAudioProcessor::createParameterLayout()
+{
+    using Float = juce::AudioParameterFloat;
+    using Attributes = juce::AudioParameterFloatAttributes;
+    const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f, 0.01f, 1.0f };
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::style, 0 }, "Style",
+                                                              juce::StringArray { "Canyon", "Cathedral", "Inferno" }, 0));
+    layout.add (std::make_unique<Float> (juce::ParameterID { ParameterIds::depth, 0 }, "Immerse", unitRange, 0.4f,
+                                         Attributes().withStringFromValueFunction (Parameters::depthText)));
+    layout.add (std::make_unique<Float> (juce::ParameterID { ParameterIds::hue, 0 }, "Hue", unitRange, 0.5f,
+                                         Attributes().withStringFromValueFunction (Parameters::hueText)));
+    layout.add (std::make_unique<Float> (juce::ParameterID { ParameterIds::expanse, 0 }, "Expanse", unitRange, 0.24f,
+                                         Attributes().withStringFromValueFunction (Parameters::expanseText)));
+    layout.add (std::make_unique<Float> (juce::ParameterID { ParameterIds::mix, 0 }, "Mix", unitRange, 1.0f,
+                                         Attributes().withStringFromValueFunction (Parameters::mixText)));
+    layout.add (std::make_unique<Float> (juce::ParameterID { ParameterIds::infernoDrive, 0 }, "Inferno Drive",
+                                         juce::NormalisableRange<float> { 1.0f, 10.0f, 0.05f, 0.5f }, 7.2f,
+                                         Attributes().withLabel ("x")));
+    return layout;
+}
+
+// A single NaN or infinity from upstream would otherwise settle in the engine's filter and delay
+// state and keep the output non-finite until the next preparation. Only the input channels are
+// looked at: routeInputChannels overwrites or clears the others.
+void REDADEROAudioProcessor::silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    const auto numChannels = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
+
+    const auto isNonFinite = [] (float sample) { return ! std::isfinite (sample); };
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        // Looked at through the read pointer first, so that a buffer marked silent keeps its mark.
+        const auto* samples = buffer.getReadPointer (channel);
+        if (std::none_of (samples, samples + numSamples, isNonFinite))
+            continue;
+
+        auto* writable = buffer.getWritePointer (channel);
+        std::replace_if (writable, writable + numSamples, isNonFinite, 0.0f);
+    }
+}
+
+void REDADEROAudioProcessor::routeInputChannels (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
+
+    // A mono input feeds both sides of the stereo engine.
+    if (numInputs == 1 && numOutputs >= 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    for (auto channel = juce::jmax (numProcessedChannels, numInputs); channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+}
+
+// A new style cuts the old style's tail: its delay lines would otherwise ring on with the wrong
+// damping and width.
+void REDADEROAudioProcessor::followStyle (int style)
+{
+    if (style == currentStyle)
+        return;
+
+    currentStyle = style;
+    reverbEngine.reset();
+    cathedralStage.reset();
+
+    if (const auto* settings = findStyleSettings (style))
+        applyEngineSettings (*settings);
+}
+
+void REDADEROAudioProcessor::followDecay (float expanse)
+{
+    const auto seconds = Parameters::decaySecondsForExpanse (expanse);
+    if (std::abs (seconds - lastDecaySeconds) > decayThresholdSeconds)
+    {
+        reverbEngine.setDecaySeconds (seconds);
+        lastDecaySeconds = seconds;
+    }
+}
+
+void REDADEROAudioProcessor::followToneHue (float hue)
+{
+    if (std::abs (hue - lastToneHue) > hueThreshold)
+    {
+        toneStage.setTone (hue);
+        lastToneHue = hue;
+    }
+}
+
+void REDADEROAudioProcessor::keepDryCopy (const juce::AudioBuffer<float>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+    if (dryBuffer.getNumSamples() < numSamples)
+        dryBuffer.setSize (numProcessedChannels, numSamples, false, false, true);
+
+    for (int channel = 0; channel < numProcessedChannels; ++channel)
+        dryBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
+}
+
+void REDADEROAudioProcessor::saturate (juce::AudioBuffer<float>& buffer, float hue)
+{
+    const auto drive = rawValues.infernoDrive != nullptr ? rawValues.infernoDrive->load() : fallbackInfernoDrive;
+
+    if (std::abs (hue - lastInfernoHue) > hueThreshold)
+    {
+        infernoStage.setTone (hue);
+        lastInfernoHue = hue;
+    }
+
+    infernoStage.process (buffer, drive, infernoOutputGainDb);
+}
+
+void REDADEROAudioProcessor::addCathedralLayer (juce::AudioBuffer<float>& buffer)
+{
+    // The stage processes every sample it is given, so the scratch buffer holds exactly this block.
+    const auto numSamples = buffer.getNumSamples();
+    scratchBuffer.setSize (numProcessedChannels, numSamples, false, false, true);
+
+    for (int channel = 0; channel < numProcessedChannels; ++channel)
+        scratchBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
+
+    cathedralStage.process (scratchBuffer, cathedralLayerAmount);
+
+    for (int channel = 0; channel < numProcessedChannels; ++channel)
+        buffer.addFrom (channel, 0, scratchBuffer, channel, 0, numSamples, cathedralLayerLevel);
+}
+
+void REDADEROAudioProcessor::applyOutputTrim (juce::AudioBuffer<float>& buffer, int style) const noexcept
+{
+    if (const auto* settings = findStyleSettings (style))
+        buffer.applyGain (settings->outputTrim);
+}
+
+void REDADEROAudioProcessor::mixDryAndWet (juce::AudioBuffer<float>& buffer) noexcept
+{
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    const auto* dryLeft = dryBuffer.getReadPointer (0);
+    const auto* dryRight = dryBuffer.getReadPointer (1);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto wet = mixSmoother.getNextValue();
+        left[i] = (1.0f - wet) * dryLeft[i] + wet * left[i];
+        right[i] = wet * right[i] + (1.0f - wet) * dryRight[i];
+    }
+}
+
+void REDADEROAudioProcessor::updateSignalPresent (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto* left = buffer.getReadPointer (0);
+
+    auto sumOfSquares = 0.0f;
+    for (int i = 0; i < numSamples; ++i)
+        sumOfSquares += left[i] * left[i];
+
+    signalPresent.store (std::sqrt (sumOfSquares / static_cast<float> (numSamples)) > signalPresentRms);
+}
+
+void REDADEROAudioProcessor::applyEngineSettings (const StyleSettings& settings)
+{
+    reverbEngine.setDamping (settings.damping);
+    reverbEngine.setWidth (settings.width);
+}
+
+void REDADEROAudioProcessor::writeParameterNotifyingHost (const char* parameterId, float value)
+{
+    if (auto* parameter = parameterState.getParameter (parameterId))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

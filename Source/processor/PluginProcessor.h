@@ -1,10 +1,50 @@
 #pragma once
 
+#include "engine/CathedralStage.h"
+#include "engine/DepthStage.h"
+#include "engine/InfernoStage.h"
+#include "engine/ReverbEngine.h"
+#include "engine/ToneStage.h"
+#include "processor/RawParameterValues.h"
+#include "processor/StyleSettings.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The plug-in object that JUCE's format clients create and drive.
+#include <atomic>
+
+// The plug-in object that JUCE's format clients create and drive: the parameter tree, the reverb
+// engine with its four stages, and the per-block work that joins them.
 class REDADEROAudioProcessor : public juce::AudioProcessor
 {
+public:
+    // Whether the last processed block carried signal; the only value the audio thread writes for
+    // another thread (the editor's glow) to read.
+    std::atomic<bool> signalPresent { false };
+    juce::AudioProcessorValueTreeState parameterState;
+
+private:
+    RawParameterValues rawValues;
+
+    ReverbEngine reverbEngine;
+    CathedralStage cathedralStage;
+    ToneStage toneStage;
+    DepthStage depthStage;
+    InfernoStage infernoStage;
+
+    juce::AudioBuffer<float> dryBuffer;     // the block as it arrived, for the dry/wet mix
+    juce::AudioBuffer<float> scratchBuffer; // the copy of the block that the Cathedral stage turns into its layer
+
+    // prepareToPlay replaces it with the parameter's style before the first block.
+    int currentStyle = Style::cathedral;
+
+    // What was last handed to the engine and the stages; -1 means nothing yet. A value is handed
+    // on only when it has moved past a threshold, since each hand-over recomputes filters.
+    float lastDecaySeconds = -1.0f;
+    float lastToneHue = -1.0f;
+    float lastInfernoHue = -1.0f;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother { 1.0f };
+
 public:
     REDADEROAudioProcessor();
     ~REDADEROAudioProcessor() override;
@@ -13,7 +53,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -28,6 +68,31 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // Applies a style's engine settings and writes its depth, hue and expanse values to the
+    // parameters, telling the host. An index that names no style changes nothing.
+    void setReverbStyle (int style);
+
 private:
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The steps of processBlock, in the order in which it takes them.
+    void silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) const noexcept;
+    void routeInputChannels (juce::AudioBuffer<float>& buffer) const noexcept;
+    void followStyle (int style);
+    void followDecay (float expanse);
+    void followToneHue (float hue);
+    void keepDryCopy (const juce::AudioBuffer<float>& buffer);
+    void saturate (juce::AudioBuffer<float>& buffer, float hue);
+    void addCathedralLayer (juce::AudioBuffer<float>& buffer);
+    void applyOutputTrim (juce::AudioBuffer<float>& buffer, int style) const noexcept;
+    void mixDryAndWet (juce::AudioBuffer<float>& buffer) noexcept;
+    void updateSignalPresent (const juce::AudioBuffer<float>& buffer) noexcept;
+
+    void applyEngineSettings (const StyleSettings& settings);
+    void writeParameterNotifyingHost (const char* parameterId, float value);
+
+    // Tests read the private state through it.
+    friend class ProcessorProbe;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (REDADEROAudioProcessor)
 };

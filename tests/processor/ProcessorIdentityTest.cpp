@@ -1,16 +1,61 @@
-#include "processor/PluginProcessor.h"
+#include "ProcessorProbe.h"
 
 #include <gtest/gtest.h>
 
-TEST (ProcessorIdentity, AnswersTheHostWithItsFixedValues)
+#include <memory>
+
+using namespace testing_support;
+
+namespace
 {
+class ProcessorIdentity : public ::testing::Test
+{
+protected:
     juce::ScopedJuceInitialiser_GUI juce;
     REDADEROAudioProcessor processor;
+};
+
+TEST_F (ProcessorIdentity, AnswersTheHostWithItsFixedValues)
+{
     EXPECT_EQ (processor.getName(), "DOZA ZIRO");
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.getProgramName (0), "");
+    processor.setCurrentProgram (0);
+    processor.changeProgramName (0, "renamed");
+    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getLatencySamples(), 0);
     EXPECT_TRUE (processor.hasEditor());
 }
+
+TEST_F (ProcessorIdentity, TheTailIsTheDecayTimeOfExpanse)
+{
+    const struct
+    {
+        float expanse;
+        double seconds;
+    } cases[] = { { 0.0f, 5.0 }, { 0.24f, 11.0 }, { 1.0f, 30.0 } };
+
+    for (const auto& c : cases)
+    {
+        setParameter (processor, ParameterIds::expanse, c.expanse);
+        EXPECT_NEAR (processor.getTailLengthSeconds(), c.seconds, 1.0e-5) << c.expanse;
+    }
+}
+
+TEST_F (ProcessorIdentity, ConstructionWritesNoParameterAndEveryEditorIsNew)
+{
+    EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::depth), 0.4f);
+    EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::expanse), 0.24f);
+    EXPECT_FALSE (processor.signalPresent.load());
+
+    std::unique_ptr<juce::AudioProcessorEditor> first (processor.createEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> second (processor.createEditor());
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    EXPECT_NE (first.get(), second.get());
+}
+} // namespace

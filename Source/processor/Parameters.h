@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What the parameters' values mean outside the parameter tree: the texts under which hosts show
+// the four 0-to-1 parameters, and the decay time that "expanse" stands for.
+namespace Parameters
+{
+// Each text function takes the parameter's own value, already clamped and snapped by JUCE. The
+// texts are short, so the host's maximum length is not used.
+juce::String depthText (float value, int maximumLength);
+juce::String hueText (float value, int maximumLength);
+juce::String expanseText (float value, int maximumLength);
+juce::String mixText (float value, int maximumLength);
+
+// 5 s at 0, 30 s at 1.
+inline float decaySecondsForExpanse (float expanse) noexcept { return expanse * 25.0f + 5.0f; }
+} // namespace Parameters

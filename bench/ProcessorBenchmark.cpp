@@ -1,0 +1,41 @@
+#include "RealTimeFactor.h"
+#include "processor/ParameterIds.h"
+#include "processor/PluginProcessor.h"
+
+#include <random>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+// processBlock in one style, with the style's own preset values, on 512-sample stereo blocks.
+void processBlockInStyle (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    REDADEROAudioProcessor processor;
+    auto& style = *processor.parameterState.getParameter (ParameterIds::style);
+    style.setValueNotifyingHost (style.convertTo0to1 (static_cast<float> (state.range (0))));
+    processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    std::mt19937 generator (1);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    juce::AudioBuffer<float> input (2, blockSize), block (2, blockSize);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            input.setSample (channel, i, noise (generator));
+
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        block.makeCopyOf (input, true);
+        processor.processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    reportRealTimeFactor (state, blockSize, sampleRate);
+}
+} // namespace
+
+BENCHMARK (processBlockInStyle)->ArgName ("style")->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,127 @@
+#include "AllocationCounter.h"
+#include "ProcessorProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace testing_support;
+
+namespace
+{
+// Keeps the compiler from eliding allocations whose memory is never used.
+float* volatile escape = nullptr;
+
+class RealTimeSafety : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    REDADEROAudioProcessor processor;
+    juce::MidiBuffer midi;
+
+    std::size_t allocationsWhileProcessing (juce::AudioBuffer<float>& block)
+    {
+        ScopedAllocationCount count;
+        processor.processBlock (block, midi);
+        return count.allocations();
+    }
+};
+
+TEST_F (RealTimeSafety, TheCounterSeesAllocations)
+{
+    std::size_t allocations = 0;
+    {
+        ScopedAllocationCount count;
+        auto vector = std::make_unique<std::vector<float>> (100);
+        juce::HeapBlock<float> heapBlock (100); // std::malloc, as JUCE's buffers use it
+        escape = vector->data();
+        escape = heapBlock.get();
+        allocations = count.allocations();
+    }
+    EXPECT_EQ (allocations, 3u);
+}
+
+// Parameters are moved between blocks, as a host's automation does; only processBlock is counted.
+TEST_F (RealTimeSafety, ProcessingAllocatesNothingWhileEveryParameterMoves)
+{
+    prepare (processor);
+    auto block = stage_test::noise (2, blockSize, 0.5f, 1);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (allocationsWhileProcessing (block), 0u) << "warm-up block " << i;
+
+    for (int i = 0; i < 300; ++i)
+    {
+        const auto position = static_cast<float> (i % 50) / 50.0f;
+        setParameter (processor, ParameterIds::style, static_cast<float> ((i / 20) % 3));
+        setParameter (processor, ParameterIds::hue, position);
+        setParameter (processor, ParameterIds::expanse, 1.0f - position);
+        setParameter (processor, ParameterIds::depth, (i / 7) % 2 == 0 ? position : 0.0f);
+        setParameter (processor, ParameterIds::mix, position);
+        setParameter (processor, ParameterIds::infernoDrive, 1.0f + 9.0f * position);
+
+        block = stage_test::noise (2, blockSize, 0.5f, static_cast<unsigned> (i));
+        const auto allocations = allocationsWhileProcessing (block);
+        ASSERT_EQ (allocations, 0u) << "block " << i << ", style " << ProcessorProbe (processor).currentStyle();
+    }
+}
+
+TEST_F (RealTimeSafety, OnlyABlockLongerThanAnyBeforeAllocates)
+{
+    setParameter (processor, ParameterIds::style, 1.0f); // the Cathedral layer has the most buffers
+    prepare (processor);
+
+    const struct
+    {
+        int length;
+        bool grows;
+    } blocks[] = {
+        { blockSize, false }, { 100, false }, { 2 * blockSize, true }, { 2 * blockSize, false },
+        { blockSize, false }, { 2 * blockSize, false }, { 1, false },
+    };
+
+    for (const auto& b : blocks)
+    {
+        auto block = stage_test::noise (2, b.length, 0.5f, 5);
+        const auto allocations = allocationsWhileProcessing (block);
+        EXPECT_EQ (allocations > 0, b.grows) << "a block of " << b.length << ": " << allocations;
+    }
+}
+
+// The stages may take memory again when they are prepared; the processor's own buffers must not.
+TEST_F (RealTimeSafety, ASecondPreparationOfTheSameSizeTakesNoBufferMemory)
+{
+    prepare (processor);
+    feedNoise (processor, 2);
+    std::size_t processorAllocations = 0;
+    {
+        ScopedAllocationCount count;
+        processor.prepareToPlay (sampleRate, blockSize);
+        processorAllocations = count.allocations();
+    }
+
+    const juce::dsp::ProcessSpec spec { sampleRate, blockSize, 2 };
+    ReverbEngine engine;
+    CathedralStage cathedral;
+    ToneStage tone;
+    DepthStage depth;
+    InfernoStage inferno;
+    const auto prepareStages = [&]
+    {
+        engine.prepare (spec);
+        cathedral.prepare (spec);
+        tone.prepare (spec);
+        depth.prepare (spec);
+        inferno.prepare (spec);
+    };
+    prepareStages();
+    std::size_t stageAllocations = 0;
+    {
+        ScopedAllocationCount count;
+        prepareStages();
+        stageAllocations = count.allocations();
+    }
+
+    EXPECT_EQ (processorAllocations, stageAllocations);
+}
+} // namespace

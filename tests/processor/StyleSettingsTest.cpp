@@ -1,0 +1,195 @@
+#include "ProcessorProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace testing_support;
+
+namespace
+{
+// Records what the host learns of parameter changes.
+struct HostRecorder : juce::AudioProcessorListener
+{
+    struct Change
+    {
+        int index;
+        float value;
+    };
+    std::vector<Change> changes;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        changes.push_back ({ index, value });
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+struct StylePreset
+{
+    int style;
+    float depth;
+    float hue;
+    float expanse;
+};
+
+constexpr StylePreset presets[] = {
+    { 0, 0.4f, 0.45f, 0.35f },
+    { 1, 0.25f, 0.52f, 0.4f },
+    { 2, 0.0f, 0.4f, 0.35f },
+};
+
+class Styles : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+TEST_F (Styles, PreparingWritesTheStylesDepthHueAndExpanseTellingTheHost)
+{
+    for (const auto& preset : presets)
+    {
+        SCOPED_TRACE (preset.style);
+        REDADEROAudioProcessor processor;
+        setParameter (processor, ParameterIds::style, static_cast<float> (preset.style));
+
+        HostRecorder host;
+        processor.addListener (&host);
+        prepare (processor);
+        processor.removeListener (&host);
+
+        ASSERT_EQ (host.changes.size(), 3u);
+        EXPECT_EQ (host.changes[0].index, 1);
+        EXPECT_FLOAT_EQ (host.changes[0].value, preset.depth);
+        EXPECT_EQ (host.changes[1].index, 2);
+        EXPECT_FLOAT_EQ (host.changes[1].value, preset.hue);
+        EXPECT_EQ (host.changes[2].index, 3);
+        EXPECT_FLOAT_EQ (host.changes[2].value, preset.expanse);
+
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::depth), preset.depth);
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::hue), preset.hue);
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::expanse), preset.expanse);
+
+        // The style is taken over by the preparation, so the first block sees no change of style.
+        ProcessorProbe probe (processor);
+        EXPECT_EQ (probe.currentStyle(), preset.style);
+        auto block = stage_test::noise (2, blockSize, 0.5f, 7);
+        process (processor, block);
+        EXPECT_EQ (probe.currentStyle(), preset.style);
+    }
+}
+
+TEST_F (Styles, ARestoredStateKeepsStyleMixAndDriveButThePreparationRewritesTheRest)
+{
+    for (const auto& preset : presets)
+    {
+        SCOPED_TRACE (preset.style);
+        REDADEROAudioProcessor source;
+        setParameter (source, ParameterIds::style, static_cast<float> (preset.style));
+        setParameter (source, ParameterIds::depth, 0.8f);
+        setParameter (source, ParameterIds::hue, 0.9f);
+        setParameter (source, ParameterIds::expanse, 0.95f);
+        setParameter (source, ParameterIds::mix, 0.3f);
+        setParameter (source, ParameterIds::infernoDrive, 2.5f);
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+
+        REDADEROAudioProcessor processor;
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        prepare (processor);
+
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::style), static_cast<float> (preset.style));
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::mix), 0.3f);
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::infernoDrive), 2.5f);
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::depth), preset.depth);
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::hue), preset.hue);
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::expanse), preset.expanse);
+    }
+}
+
+TEST_F (Styles, AnIndexThatNamesNoStyleChangesNothing)
+{
+    REDADEROAudioProcessor processor;
+    prepare (processor);
+    setParameter (processor, ParameterIds::depth, 0.9f);
+
+    HostRecorder host;
+    processor.addListener (&host);
+    processor.setReverbStyle (3);
+    processor.setReverbStyle (-1);
+    processor.removeListener (&host);
+
+    EXPECT_TRUE (host.changes.empty());
+    EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::depth), 0.9f);
+}
+
+struct Switch
+{
+    int from;
+    int to;
+    bool cutsTheTail;
+};
+
+// A block of silence in the new style: after a reset the engine and the Cathedral stage hold
+// nothing; without one the engine still rings with the noise fed before.
+TEST_F (Styles, AStyleSwitchResetsTheEngineAndTheCathedralStageAtItsFirstBlock)
+{
+    const Switch cases[] = {
+        { 1, 0, true }, { 1, 2, true }, { 0, 1, true }, { 0, 2, true }, { 2, 0, true }, { 2, 1, true },
+        { 0, 0, false }, { 1, 1, false }, { 2, 2, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.from << " -> " << c.to);
+        REDADEROAudioProcessor processor;
+        setParameter (processor, ParameterIds::style, static_cast<float> (c.from));
+        prepare (processor);
+        feedNoise (processor, 20);
+
+        setParameter (processor, ParameterIds::style, static_cast<float> (c.to));
+        auto silence = makeSilence (2, blockSize);
+        process (processor, silence);
+
+        ProcessorProbe probe (processor);
+        EXPECT_EQ (probe.currentStyle(), c.to);
+        EXPECT_EQ (probe.engineRingsOn(), ! c.cutsTheTail);
+        if (c.from == 1)
+        {
+            EXPECT_EQ (probe.cathedralStageRingsOn(), ! c.cutsTheTail);
+        }
+    }
+}
+
+TEST_F (Styles, OnlyTheFirstBlockOfANewStyleResets)
+{
+    REDADEROAudioProcessor processor;
+    prepare (processor);
+    feedNoise (processor, 5);
+
+    setParameter (processor, ParameterIds::style, 1.0f);
+    feedNoise (processor, 5, 100);
+    auto silence = makeSilence (2, blockSize);
+    process (processor, silence);
+
+    ProcessorProbe probe (processor);
+    EXPECT_TRUE (probe.engineRingsOn());
+    EXPECT_TRUE (probe.cathedralStageRingsOn());
+}
+
+TEST_F (Styles, AnIndexThatNamesNoStyleStillCutsTheTail)
+{
+    // The choice parameter cannot hold 3; its raw value can, as a broken host might leave it.
+    REDADEROAudioProcessor processor;
+    prepare (processor);
+    feedNoise (processor, 5);
+    processor.parameterState.getRawParameterValue (ParameterIds::style)->store (3.0f);
+    auto silence = makeSilence (2, blockSize);
+    process (processor, silence);
+
+    ProcessorProbe probe (processor);
+    EXPECT_EQ (probe.currentStyle(), 3);
+    EXPECT_TRUE (allFinite (silence));
+    EXPECT_FALSE (probe.engineRingsOn());
+}
+} // namespace
