@@ -1,0 +1,143 @@
+#include "Vst3Module.h"
+
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace doza::test
+{
+namespace
+{
+// The component and its controller, created from the factory and connected to each other as a
+// host connects them, so that the controller reaches the plug-in object.
+class ConnectedController : public testing::Test
+{
+protected:
+    OpenedModule module;
+    Steinberg::IPtr<Steinberg::Vst::IComponent> component;
+    Steinberg::IPtr<Steinberg::Vst::IEditController> controller;
+    Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> componentConnection, controllerConnection;
+
+    void SetUp() override
+    {
+        auto& factory = module.getFactory();
+        Steinberg::PClassInfo component0, controller1;
+        ASSERT_EQ (factory.getClassInfo (0, &component0), Steinberg::kResultOk);
+        ASSERT_EQ (factory.getClassInfo (1, &controller1), Steinberg::kResultOk);
+
+        component = module.create<Steinberg::Vst::IComponent> (component0.cid);
+        controller = module.create<Steinberg::Vst::IEditController> (controller1.cid);
+        ASSERT_TRUE (component && controller);
+        ASSERT_EQ (component->initialize (nullptr), Steinberg::kResultOk);
+        ASSERT_EQ (controller->initialize (nullptr), Steinberg::kResultOk);
+
+        componentConnection = Steinberg::FUnknownPtr<Steinberg::Vst::IConnectionPoint> (component);
+        controllerConnection = Steinberg::FUnknownPtr<Steinberg::Vst::IConnectionPoint> (controller);
+        ASSERT_TRUE (componentConnection && controllerConnection);
+        componentConnection->connect (controllerConnection);
+        controllerConnection->connect (componentConnection);
+    }
+
+    void TearDown() override
+    {
+        if (componentConnection && controllerConnection)
+        {
+            componentConnection->disconnect (controllerConnection);
+            controllerConnection->disconnect (componentConnection);
+        }
+
+        if (controller)
+            controller->terminate();
+
+        if (component)
+            component->terminate();
+    }
+};
+} // namespace
+
+TEST_F (ConnectedController, CreatesAViewForTheEditorTypeAlone)
+{
+    for (const char* type : { "", "Editor", "editor ", "generic", "parameters" })
+    {
+        SCOPED_TRACE (type);
+        auto* view = controller->createView (type);
+        EXPECT_EQ (view, nullptr);
+
+        if (view != nullptr)
+            view->release();
+    }
+
+    EXPECT_EQ (controller->createView (nullptr), nullptr);
+
+    auto* editorView = controller->createView (Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE (editorView, nullptr);
+    EXPECT_EQ (editorView->isPlatformTypeSupported (Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultTrue);
+    editorView->release();
+}
+
+TEST_F (ConnectedController, PublishesTheSixParametersThenBypass)
+{
+    using Steinberg::Vst::ParameterInfo;
+
+    struct Expected { Steinberg::Vst::ParamID id; const char* title; const char* units; bool isBypass; };
+    // Each id is JUCE's hash of the string id (h = 31 h + c, top bit cleared); bypass is 'byps'.
+    const Expected expected[] {
+        { 109780401, "Style", "", false },         // "style"
+        { 95472323, "Immerse", "", false },        // "depth"
+        { 103672, "Hue", "", false },              // "hue"
+        { 838006492, "Expanse", "", false },       // "expanse"
+        { 108124, "Mix", "", false },              // "mix"
+        { 888506427, "Inferno Drive", "x", false }, // "infernoDrive"
+        { 0x62797073, "Bypass", "", true },
+    };
+
+    ASSERT_EQ (controller->getParameterCount(), 7);
+
+    for (Steinberg::int32 index = 0; index < 7; ++index)
+    {
+        SCOPED_TRACE (index);
+        ParameterInfo info {};
+        ASSERT_EQ (controller->getParameterInfo (index, info), Steinberg::kResultOk);
+
+        EXPECT_EQ (info.id, expected[index].id);
+        EXPECT_EQ (toUtf8 (info.title), expected[index].title);
+        EXPECT_EQ (toUtf8 (info.units), expected[index].units);
+        EXPECT_EQ ((info.flags & ParameterInfo::kIsBypass) != 0, expected[index].isBypass);
+    }
+}
+
+TEST_F (ConnectedController, ShowsTheParametersValueTexts)
+{
+    struct Case { Steinberg::Vst::ParamID id; double normalised; const char* text; };
+    const Case cases[] {
+        { 109780401, 0.0, "Canyon" },
+        { 109780401, 0.5, "Cathedral" },
+        { 109780401, 1.0, "Inferno" },
+        { 95472323, 0.24, "Here" },
+        { 95472323, 0.4, "There" },
+        { 95472323, 0.76, "Beyond" },
+        { 103672, 0.44, "Dark" },
+        { 103672, 0.5, "Neutral" },
+        { 103672, 0.56, "Bright" },
+        { 838006492, 0.24, "11.0s" },
+        { 838006492, 1.0, "30.0s" },
+        { 108124, 1.0, "100%" },
+        { 108124, 0.5, "50%" },
+        { 888506427, 0.5, "3.25" },                     // 1 + 9 * 0.5^2
+        { 888506427, std::sqrt (6.2 / 9.0), "7.20" },   // the default
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.id << " at " << c.normalised);
+        Steinberg::Vst::String128 text {};
+        ASSERT_EQ (controller->getParamStringByValue (c.id, c.normalised, text), Steinberg::kResultOk);
+        EXPECT_EQ (toUtf8 (text), c.text);
+    }
+}
+} // namespace doza::test

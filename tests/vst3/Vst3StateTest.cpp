@@ -1,0 +1,114 @@
+#include "Vst3Module.h"
+
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace doza::test
+{
+namespace
+{
+std::uint32_t readLittleEndian32 (const juce::MemoryBlock& bytes, size_t offset)
+{
+    return juce::ByteOrder::littleEndianInt (static_cast<const char*> (bytes.getData()) + offset);
+}
+
+std::int64_t readLittleEndian64 (const juce::MemoryBlock& bytes, size_t offset)
+{
+    return static_cast<std::int64_t> (juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (bytes.getData()) + offset));
+}
+
+// What the component writes into the host's stream.
+juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
+{
+    struct ComponentFinder : juce::ExtensionsVisitor
+    {
+        Steinberg::Vst::IComponent* component = nullptr;
+
+        void visitVST3Client (const VST3Client& client) override
+        {
+            component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr());
+        }
+    };
+
+    ComponentFinder finder;
+    plugin.getExtensions (finder);
+    auto* component = finder.component;
+    Steinberg::MemoryStream stream;
+
+    if (component == nullptr || component->getState (&stream) != Steinberg::kResultOk)
+        return {};
+
+    return { stream.getData(), static_cast<size_t> (stream.getSize()) };
+}
+} // namespace
+
+TEST (Vst3State, StreamHoldsTheParameterBlockThenJucesPrivateData)
+{
+    auto plugin = Vst3Host::createInstance();
+    ASSERT_NE (plugin, nullptr);
+    const auto state = componentState (*plugin);
+    ASSERT_GT (state.getSize(), 9u);
+
+    // The parameter block: "VC2!", the text's length, the XML text, a 0 byte.
+    EXPECT_EQ (std::memcmp (state.getData(), "VC2!", 4), 0);
+    const auto textLength = readLittleEndian32 (state, 4);
+    const auto blockSize = size_t { textLength } + 9;
+    ASSERT_LE (blockSize, state.getSize());
+    EXPECT_EQ (state[(int) blockSize - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (state.getData()) + 8), textLength);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters>")) << text;
+    for (const char* id : { "style", "depth", "hue", "expanse", "mix", "infernoDrive" })
+        EXPECT_TRUE (text.contains ("<PARAM id=\"" + juce::String (id) + "\"")) << id;
+
+    // JUCE's private data: 8 zero bytes, its value tree, the tree's size, the marker.
+    const juce::String marker ("JUCEPrivateData");
+    const auto markerOffset = state.getSize() - (size_t) marker.length();
+    ASSERT_GT (markerOffset, blockSize + 16);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (state.getData()) + markerOffset),
+                             (size_t) marker.length()), marker);
+    EXPECT_EQ (readLittleEndian64 (state, blockSize), 0);
+
+    const auto treeSize = readLittleEndian64 (state, markerOffset - 8);
+    EXPECT_EQ (blockSize + 8 + (size_t) treeSize + 8, markerOffset);
+    const auto privateData = juce::ValueTree::readFromData (static_cast<const char*> (state.getData()) + blockSize + 8,
+                                                            (size_t) treeSize);
+    EXPECT_EQ (privateData.getType().toString(), marker);
+    EXPECT_FALSE (static_cast<bool> (privateData.getProperty ("Bypass", true)));
+}
+
+TEST (Vst3State, RoundTripThroughTheHostRestoresEveryParameter)
+{
+    // Values on each parameter's grid, none of them a default.
+    struct Setting { const char* name; float normalised; };
+    const Setting settings[] { { "Style", 1.0f }, { "Immerse", 0.8f }, { "Hue", 0.3f }, { "Expanse", 0.7f },
+                               { "Mix", 0.25f }, { "Inferno Drive", 0.5f }, { "Bypass", 1.0f } };
+
+    juce::MemoryBlock saved;
+    {
+        auto original = Vst3Host::createInstance();
+        ASSERT_NE (original, nullptr);
+        ASSERT_EQ (original->getParameters().size(), 7);
+
+        for (int i = 0; i < 7; ++i)
+        {
+            auto* parameter = original->getParameters()[i];
+            ASSERT_EQ (parameter->getName (64), settings[i].name);
+            parameter->setValueNotifyingHost (settings[i].normalised);
+        }
+
+        original->getStateInformation (saved);
+    }
+
+    auto restored = Vst3Host::createInstance();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR (restored->getParameters()[i]->getValue(), settings[i].normalised, 1.0e-4f) << settings[i].name;
+}
+} // namespace doza::test
