@@ -1,0 +1,345 @@
+#include "editor/GlowOverlay.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr float pi = 3.1415927f;
+constexpr float twoPi = 6.2831855f;
+
+// Levels this small light nothing; skipping them keeps the idle overlay free.
+constexpr float visibleLevel = 0.001f;
+
+enum class Tint
+{
+    centre, // always opaque white
+    mid,
+    outer
+};
+
+struct GradientStop
+{
+    double position;
+    Tint tint;
+    float levelShare; // the stop's alpha as a share of the light's level
+};
+
+constexpr std::array<GradientStop, 7> glowStops { { { 0.0, Tint::centre, 1.0f },
+                                                    { 0.15, Tint::centre, 0.95f },
+                                                    { 0.3, Tint::mid, 0.85f },
+                                                    { 0.5, Tint::mid, 0.6f },
+                                                    { 0.7, Tint::outer, 0.3f },
+                                                    { 0.85, Tint::outer, 0.1f },
+                                                    { 1.0, Tint::outer, 0.0f } } };
+
+constexpr std::array<GradientStop, 6> spotStops { { { 0.0, Tint::centre, 1.0f },
+                                                    { 0.2, Tint::centre, 0.9f },
+                                                    { 0.4, Tint::mid, 0.6f },
+                                                    { 0.65, Tint::outer, 0.25f },
+                                                    { 0.85, Tint::outer, 0.05f },
+                                                    { 1.0, Tint::outer, 0.0f } } };
+
+// Fills the light's whole circle. Beyond its radius a gradient gives the last stop, transparent,
+// which leaves every pixel as it was, so the rest of the buffer is skipped.
+template <size_t numStops>
+void fillRadial (juce::Graphics& g, juce::Point<float> centre, float radius, float level,
+                 const std::array<GradientStop, numStops>& stops, const GlowOverlay::Settings& settings)
+{
+    juce::ColourGradient gradient;
+    gradient.point1 = centre;
+    gradient.point2 = centre.translated (radius, 0.0f);
+    gradient.isRadial = true;
+
+    for (const auto& stop : stops)
+    {
+        const auto colour = stop.tint == Tint::centre ? juce::Colour (0xFFFFFFFF)
+                          : stop.tint == Tint::mid    ? settings.midColour
+                                                      : settings.outerColour;
+        gradient.addColour (stop.position, colour.withAlpha (stop.levelShare * level));
+    }
+
+    g.setGradientFill (gradient);
+    g.fillRect (juce::Rectangle<float> (centre, centre).expanded (radius).getSmallestIntegerContainer());
+}
+
+// Scales a premultiplied pixel's alpha by the cutout value and keeps its colour: the very steps
+// of juce::Image's pixel accessors (unpremultiply, new alpha, premultiply), without their
+// per-pixel format dispatch.
+void scaleAlpha (juce::uint8* pixel, int share)
+{
+    auto& argb = *reinterpret_cast<juce::PixelARGB*> (pixel);
+    auto colour = argb.getUnpremultiplied();
+    colour.setAlpha ((juce::uint8) (colour.getAlpha() * share / 255));
+    colour.premultiply();
+    argb.set (colour);
+}
+} // namespace
+
+GlowOverlay::GlowOverlay (const Settings& newSettings)
+    : settings (newSettings)
+{
+    setInterceptsMouseClicks (false, false);
+    setOpaque (false);
+
+    if (settings.frameRateHz > 0)
+        startTimer (std::max (1, 1000 / settings.frameRateHz));
+}
+
+GlowOverlay::~GlowOverlay()
+{
+    stopTimer();
+}
+
+void GlowOverlay::setGlowMask (const juce::Image& newMask)
+{
+    mask = newMask;
+    cutoutValid = false;
+}
+
+void GlowOverlay::triggerGlowPulse()
+{
+    pulseActive = true;
+    pulsePhase = 0.0f;
+}
+
+void GlowOverlay::setGlowBreathing (bool shouldBreathe)
+{
+    breathing = shouldBreathe;
+}
+
+void GlowOverlay::setGlowTarget (float x, float y)
+{
+    x = juce::jlimit (0.0f, 1.0f, x);
+    y = juce::jlimit (0.0f, 1.0f, y);
+
+    // Small moves of the mouse would only make the spot tremble.
+    if (std::abs (x - spotX) > 0.01f || std::abs (y - spotY) > 0.01f)
+    {
+        spotX = x;
+        spotY = y;
+    }
+}
+
+void GlowOverlay::paint (juce::Graphics& g)
+{
+    if ((glowLevel < visibleLevel && spotLevel < visibleLevel) || buffer.isNull())
+        return;
+
+    updateCutout();
+    renderLight();
+    applyCutout();
+
+    g.setOpacity (1.0f);
+    g.drawImageAt (buffer, 0, 0);
+}
+
+void GlowOverlay::resized()
+{
+    if (getWidth() > 0 && getHeight() > 0)
+        buffer = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true, juce::NativeImageType());
+}
+
+void GlowOverlay::timerCallback()
+{
+    if (pulseActive)
+    {
+        pulsePhase += settings.pulseStep;
+
+        if (pulsePhase >= pi)
+        {
+            pulseActive = false;
+            pulsePhase = 0.0f;
+        }
+    }
+
+    // The breath goes on underneath a pulse, so that it carries on smoothly once the pulse is over.
+    if (breathing)
+    {
+        breathPhase += settings.breathStep;
+
+        if (breathPhase >= twoPi)
+            breathPhase -= twoPi;
+    }
+
+    const auto target = pulseActive ? std::sin (pulsePhase) * settings.glowMax
+                      : breathing   ? (std::sin (breathPhase) + 1.0f) * 0.5f * (settings.glowMax - settings.glowMin) + settings.glowMin
+                                    : 0.0f;
+
+    spotLevel += (settings.spotTarget - spotLevel) * settings.riseCoefficient;
+
+    // The glow falls faster than it rises, so a flash dies away briskly.
+    glowLevel += (target - glowLevel) * (glowLevel > target ? settings.fallCoefficient : settings.riseCoefficient);
+
+    repaint();
+}
+
+void GlowOverlay::updateCutout()
+{
+    // Without a mask the light covers the whole overlay.
+    if (mask.isNull())
+        lightArea = buffer.getBounds();
+    else if (! cutoutValid || cutout.isNull() || cutout.getBounds() != buffer.getBounds())
+        buildCutout();
+}
+
+// The buffer is cleared whole and only the light area is lit: most of the pill, which the cutout
+// would clear again, is left transparent from the start.
+void GlowOverlay::renderLight()
+{
+    {
+        const juce::Image::BitmapData pixels (buffer, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < pixels.height; ++y)
+            std::memset (pixels.getLinePointer (y), 0, (size_t) (pixels.width * pixels.pixelStride));
+    }
+
+    juce::Graphics g (buffer);
+    g.reduceClipRegion (lightArea);
+    const auto area = buffer.getBounds().toFloat();
+    const auto largerSide = std::max (area.getWidth(), area.getHeight());
+
+    if (glowLevel > visibleLevel)
+        fillRadial (g, area.getCentre(), 0.95f * largerSide, glowLevel, glowStops, settings);
+
+    if (spotLevel > visibleLevel)
+        fillRadial (g, { area.getWidth() * spotX, area.getHeight() * spotY },
+                    settings.spotRadius * largerSide, spotLevel, spotStops, settings);
+}
+
+// Outside the light area the buffer is transparent already.
+void GlowOverlay::applyCutout()
+{
+    if (mask.isNull())
+        return;
+
+    const juce::Image::BitmapData pixels (buffer, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData shares (cutout, juce::Image::BitmapData::readOnly);
+    jassert (pixels.pixelFormat == juce::Image::ARGB);
+
+    for (const auto& area : lightArea)
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            const auto* share = shares.getLinePointer (y);
+            auto* pixel = pixels.getPixelPointer (area.getX(), y);
+
+            for (int x = area.getX(); x < area.getRight(); ++x, pixel += pixels.pixelStride)
+            {
+                if (share[x] == 255)
+                    continue;
+
+                if (share[x] == 0)
+                    std::memset (pixel, 0, (size_t) pixels.pixelStride);
+                else
+                    scaleAlpha (pixel, share[x]);
+            }
+        }
+}
+
+void GlowOverlay::buildCutout()
+{
+    cutout = juce::Image (juce::Image::SingleChannel, buffer.getWidth(), buffer.getHeight(), true, juce::NativeImageType());
+    const juce::Image::BitmapData shares (cutout, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < shares.height; ++y)
+        std::memset (shares.getLinePointer (y), 255, (size_t) shares.width);
+
+    const auto offsetX = (int) settings.maskOffsetX;
+    const auto offsetY = (int) settings.maskOffsetY;
+    const auto feather = settings.featherWidth;
+    const auto maskWidth = mask.getWidth();
+    const auto maskHeight = mask.getHeight();
+
+    std::vector<bool> inPill ((size_t) (maskWidth * maskHeight));
+    {
+        const juce::Image::BitmapData maskPixels (mask, juce::Image::BitmapData::readOnly);
+
+        for (int j = 0; j < maskHeight; ++j)
+            for (int i = 0; i < maskWidth; ++i)
+                inPill[(size_t) (j * maskWidth + i)] = maskPixels.getPixelColour (i, j).getAlpha() > 0;
+    }
+
+    const auto isPill = [&] (int i, int j)
+    {
+        return i >= 0 && i < maskWidth && j >= 0 && j < maskHeight && inPill[(size_t) (j * maskWidth + i)];
+    };
+
+    const auto shareAt = [&] (int i, int j) -> juce::uint8*
+    {
+        const auto x = i + offsetX;
+        const auto y = j + offsetY;
+        return x >= 0 && x < shares.width && y >= 0 && y < shares.height ? shares.getPixelPointer (x, y) : nullptr;
+    };
+
+    for (int j = 0; j < maskHeight; ++j)
+        for (int i = 0; i < maskWidth; ++i)
+            if (auto* share = shareAt (i, j); share != nullptr && isPill (i, j))
+                *share = 0;
+
+    // Distances go to mask pixels only, never to values written here, so the order of the pass is free.
+    for (int j = -feather; j < maskHeight + feather; ++j)
+    {
+        for (int i = -feather; i < maskWidth + feather; ++i)
+        {
+            auto* share = shareAt (i, j);
+
+            if (share == nullptr || *share == 0)
+                continue;
+
+            auto distance = (float) (feather + 1);
+
+            for (int dy = -feather; dy <= feather; ++dy)
+                for (int dx = -feather; dx <= feather; ++dx)
+                    if (isPill (i + dx, j + dy))
+                        distance = std::min (distance, std::sqrt ((float) (dx * dx + dy * dy)));
+
+            if (distance <= (float) feather)
+                *share = (juce::uint8) (distance / (float) feather * 255.0f);
+        }
+    }
+
+    buildLightArea (shares);
+    cutoutValid = true;
+}
+
+// Leaves out of the light area, for each band of rows, the widest run of columns that is dark in
+// every row of the band. Bands keep the area to a few rectangles, which JUCE clips to cheaply.
+void GlowOverlay::buildLightArea (const juce::Image::BitmapData& shares)
+{
+    constexpr int bandHeight = 8;
+    lightArea = cutout.getBounds();
+
+    for (int top = 0; top < shares.height; top += bandHeight)
+    {
+        const auto bottom = std::min (top + bandHeight, shares.height);
+        std::vector<bool> dark ((size_t) shares.width, true);
+
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < shares.width; ++x)
+                dark[(size_t) x] = dark[(size_t) x] && shares.getLinePointer (y)[x] == 0;
+
+        int bestStart = 0, bestWidth = 0;
+
+        for (int x = 0; x < shares.width;)
+        {
+            const auto start = x;
+
+            while (x < shares.width && dark[(size_t) x])
+                ++x;
+
+            if (x - start > bestWidth)
+            {
+                bestStart = start;
+                bestWidth = x - start;
+            }
+
+            while (x < shares.width && ! dark[(size_t) x])
+                ++x;
+        }
+
+        if (bestWidth > 0)
+            lightArea.subtract ({ bestStart, top, bestWidth, bottom - top });
+    }
+}

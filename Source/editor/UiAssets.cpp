@@ -1,0 +1,81 @@
+#include "editor/UiAssets.h"
+
+#ifndef DOZA_DEV_IMAGE_FOLDER
+ #define DOZA_DEV_IMAGE_FOLDER ""
+#endif
+
+namespace
+{
+juce::Image loadImageFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    if (auto image = juce::ImageFileFormat::loadFrom (file); image.isValid())
+        return image;
+
+    // JUCE's PNG decoder is the last resort, but only for bytes that start like a PNG: on a system
+    // libpng, JUCE's error handler returns into libpng instead of jumping out, which crashes.
+    juce::FileInputStream stream (file);
+    juce::PNGImageFormat png;
+
+    if (! stream.openedOk() || ! png.canUnderstand (stream) || ! stream.setPosition (0))
+        return {};
+
+    return png.decodeImage (stream);
+}
+} // namespace
+
+UiImageFolders UiImageFolders::ofThisBuild()
+{
+    // This file lives in <root>/Source/editor; the artwork folder lies in <root>.
+    const auto thisFile = juce::File::getCurrentWorkingDirectory().getChildFile (__FILE__);
+    return { DOZA_DEV_IMAGE_FOLDER,
+             thisFile.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("DOZA ZIRO UI") };
+}
+
+juce::Image loadUiImage (const juce::String& fileName, const void* data, int dataSize)
+{
+    return loadUiImage (fileName, data, dataSize, UiImageFolders::ofThisBuild());
+}
+
+juce::Image loadUiImage (const juce::String& fileName, const void* data, int dataSize,
+                         const UiImageFolders& folders)
+{
+    if (data != nullptr)
+        if (auto image = juce::ImageCache::getFromMemory (data, dataSize); image.isValid())
+            return image;
+
+    // Without a development folder the concatenation is a bare relative name; it must not be
+    // resolved against whatever the host's working directory happens to be.
+    const auto developmentPath = folders.developmentFolder + fileName;
+
+    if (juce::File::isAbsolutePath (developmentPath))
+        if (auto image = loadImageFile (juce::File (developmentPath)); image.isValid())
+            return image;
+
+    if (folders.sourceTreeFolder != juce::File())
+        return loadImageFile (folders.sourceTreeFolder.getChildFile (fileName));
+
+    return {};
+}
+
+juce::Font makeUiFont()
+{
+    struct Candidate
+    {
+        const char* typefaceName;
+        const char* testWord;
+    };
+
+    for (const auto& candidate : { Candidate { "Montserrat", "montserrat" }, Candidate { "Avenir", "avenir" } })
+    {
+        // A family the system lacks resolves to a typeface of another (or no) name.
+        juce::Font font (candidate.typefaceName, 12.0f, juce::Font::plain);
+
+        if (const auto typeface = font.getTypefacePtr(); typeface != nullptr && typeface->getName().containsIgnoreCase (candidate.testWord))
+            return font;
+    }
+
+    return { "Arial", 12.0f, juce::Font::plain };
+}
