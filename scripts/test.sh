@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test.
-#   scripts/test.sh              optimised build with debug information, in build/test
+#   scripts/test.sh              optimised build with debug information, in build/test, then the
+#                                Windows module's smoke test under Wine (scripts/test-windows.sh)
 #   scripts/test.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,3 +27,8 @@ if [[ -z "${DISPLAY:-}" ]]; then
     run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
 "${run[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+# The Windows module, cross-built and run under Wine, belongs to every full run.
+if [[ "${1:-}" != "--sanitize" ]]; then
+    "$root/scripts/test-windows.sh"
+fi
