@@ -50,6 +50,27 @@ struct DelayRings
 
     std::uint32_t writeSlot (int line) const noexcept { return offsets[line] + (writeIndex & masks[line]); }
 
+    // `count` consecutive values of one line, the first `writesAgo` writes ago, oldest first.
+    void readSpan (int line, std::uint32_t writesAgo, int count, float* out) const noexcept
+    {
+        const auto* ring = storage.data() + offsets[line];
+        const auto start = (writeIndex - writesAgo) & masks[line];
+        const auto beforeWrap = std::min (static_cast<std::uint32_t> (count), masks[line] + 1u - start);
+        std::copy (ring + start, ring + start + beforeWrap, out);
+        std::copy (ring, ring + (static_cast<std::uint32_t> (count) - beforeWrap), out + beforeWrap);
+    }
+
+    // Writes `count` values into one line from the write count on; the caller advances the
+    // count once for all lines.
+    void writeSpan (int line, const float* in, int count) noexcept
+    {
+        auto* ring = storage.data() + offsets[line];
+        const auto start = writeIndex & masks[line];
+        const auto beforeWrap = std::min (static_cast<std::uint32_t> (count), masks[line] + 1u - start);
+        std::copy (in, in + beforeWrap, ring + start);
+        std::copy (in + beforeWrap, in + count, ring);
+    }
+
     // M linear reads: read i is on line `lineOf (i)`, `wholes[i]` writes ago, leaning toward
     // the value one write older by `fractions[i]`. Slots, loads and interpolation each run as a
     // loop of their own, so that the first and the last vectorise.

@@ -3,6 +3,7 @@
 #include "engine/DelayRings.h"
 #include "engine/SampleGuards.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // The twelve stereo early-reflection taps. Every tap reads the same signal, so one line holds
@@ -12,6 +13,8 @@ struct EarlyReflectionTaps
 {
     static constexpr int numTaps = 12;
     static constexpr int numReads = 2 * numTaps;
+    // The longest run of samples that processSpan reads at once.
+    static constexpr int maxSpan = 64;
 
     DelayRings<1> line;
     int capacity = 0;
@@ -23,11 +26,6 @@ struct EarlyReflectionTaps
     std::uint32_t wholes[numReads] = {};
     float fractions[numReads] = {};
     float gains[numReads] = {};
-
-    struct Sums
-    {
-        float left, right;
-    };
 
     EarlyReflectionTaps() { setCapacity (0); }
 
@@ -54,28 +52,40 @@ struct EarlyReflectionTaps
 
     float limitedDelay (int read) const noexcept { return static_cast<float> (wholes[read]) + fractions[read]; }
 
-    // Reads every tap, then writes the input; the sums run over the taps in order.
-    Sums process (float input) noexcept
+    // Reads every tap and then writes the input, for `count` inputs, summing the taps in order
+    // into `left` and `right`. Each read runs over consecutive values, in pieces no longer than
+    // the shortest delay, so that every piece reads only values written before it.
+    void processSpan (const float* input, int count, float* left, float* right) noexcept
     {
-        float reads[numReads];
-        line.readLinear (wholes, fractions, [] (int) { return 0; }, reads);
-        float weighted[numReads];
-        for (int i = 0; i < numReads; ++i)
-            weighted[i] = reads[i] * gains[i];
-
-        line.storage[line.writeSlot (0)] = input;
-        ++line.writeIndex;
-
-        Sums sums { 0.0f, 0.0f };
-        for (int t = 0; t < numTaps; ++t)
+        const auto shortest = static_cast<int> (*std::min_element (std::begin (wholes), std::end (wholes)));
+        const auto piece = std::clamp (shortest, 1, maxSpan);
+        for (int start = 0; start < count; start += piece)
         {
-            sums.left += weighted[t];
-            sums.right += weighted[numTaps + t];
+            const auto length = std::min (piece, count - start);
+            sumReads (length, left + start, right + start);
+            line.writeSpan (0, input + start, length);
+            line.writeIndex += static_cast<std::uint32_t> (length);
         }
-        return sums;
     }
 
 private:
+    void sumReads (int length, float* left, float* right) const noexcept
+    {
+        std::fill (left, left + length, 0.0f);
+        std::fill (right, right + length, 0.0f);
+        for (int read = 0; read < numReads; ++read)
+        {
+            // From the older value of the first sample to the newer value of the last.
+            float values[maxSpan + 1];
+            line.readSpan (0, wholes[read] + 1u, length + 1, values);
+            const auto fraction = fractions[read];
+            const auto gain = gains[read];
+            auto* sums = read < numTaps ? left : right;
+            for (int i = 0; i < length; ++i)
+                sums[i] += (values[i + 1] + fraction * (values[i] - values[i + 1])) * gain;
+        }
+    }
+
     void setRead (int read, float delay, float gain) noexcept
     {
         const auto limited = limit (delay, 0.0f, static_cast<float> (capacity));

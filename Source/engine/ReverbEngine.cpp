@@ -162,40 +162,40 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    for (int i = 0, n = buffer.getNumSamples(); i < n; ++i)
+    // Blocks 1 and 2 only feed forward, so they diffuse a span of samples at a time; block 0
+    // also serves the feedback and runs sample by sample.
+    const auto spanLimit = std::min (diffusers[1].getSpanLimit(), diffusers[2].getSpanLimit());
+    for (int start = 0, n = buffer.getNumSamples(); start < n; start += spanLimit)
     {
-        const auto l = inputHighPassLeft.processSample (left[i]);
-        const auto r = inputHighPassRight.processSample (right[i]);
-        const auto m = (l + r) * 0.5f;
-
-        const auto early = processEarlyReflections (m);
-
-        float x[numLines];
-        for (auto& value : x)
-            value = m;
-        float d[numLines];
+        const auto count = std::min (spanLimit, n - start);
+        float mids[DiffuserBlock::maxSpan];
+        for (int i = 0; i < count; ++i)
         {
-            const auto& diffused = diffusers[0].diffuse (diffusers[2].diffuse (diffusers[1].diffuse (x)));
-            std::copy (std::begin (diffused), std::end (diffused), d);
+            const auto l = inputHighPassLeft.processSample (left[start + i]);
+            const auto r = inputHighPassRight.processSample (right[start + i]);
+            mids[i] = (l + r) * 0.5f;
         }
 
-        stepRandomWalk();
+        float tapsLeft[DiffuserBlock::maxSpan], tapsRight[DiffuserBlock::maxSpan];
+        earlyReflections.processSpan (mids, count, tapsLeft, tapsRight);
+        const auto& diffusedSpan = diffuseInput (mids, count);
 
-        float y[numLines];
-        feedbackLines.read (static_cast<float> (sampleRate) * walkDepthSeconds, y);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto early = filterEarlyReflections (tapsLeft[i], tapsRight[i]);
 
-        float q[numLines];
-        mixFeedback (y, d, q);
-        feedbackLines.write (diffusers[0].diffuse (q));
+            float x[numLines];
+            for (int j = 0; j < numLines; ++j)
+                x[j] = diffusedSpan[j][i];
+            const auto network = processNetwork (x);
+            const auto mid = (network.left + network.right) * 0.5f;
+            const auto side = (network.left - network.right) * 0.5f * w;
+            const auto wetLeft = outputHighPassLeft.processSample (mid + side);
+            const auto wetRight = outputHighPassRight.processSample (mid - side);
 
-        const auto network = sumOutputs (y);
-        const auto mid = (network.left + network.right) * 0.5f;
-        const auto side = (network.left - network.right) * 0.5f * w;
-        const auto wetLeft = outputHighPassLeft.processSample (mid + side);
-        const auto wetRight = outputHighPassRight.processSample (mid - side);
-
-        left[i] = softClip ((wetLeft + early.left) * outputGain);
-        right[i] = softClip ((wetRight + early.right) * outputGain);
+            left[start + i] = softClip ((wetLeft + early.left) * outputGain);
+            right[start + i] = softClip ((wetRight + early.right) * outputGain);
+        }
     }
 }
 
@@ -270,11 +270,43 @@ void ReverbEngine::buildFeedbackMatrix() noexcept
             feedbackMatrix[i][j] = i == j ? 1.0f - v[j] * (2.0f * v[i]) : v[j] * (-2.0f * v[i]);
 }
 
-ReverbEngine::Stereo ReverbEngine::processEarlyReflections (float mid) noexcept
+ReverbEngine::Stereo ReverbEngine::filterEarlyReflections (float tapsLeft, float tapsRight) noexcept
 {
-    const auto sums = earlyReflections.process (mid);
-    return { earlyLowPassLeft.processSample (sums.left) * earlyLevel,
-             earlyLowPassRight.processSample (sums.right) * earlyLevel };
+    return { earlyLowPassLeft.processSample (tapsLeft) * earlyLevel,
+             earlyLowPassRight.processSample (tapsRight) * earlyLevel };
+}
+
+const DiffuserBlock::Span& ReverbEngine::diffuseInput (const float* mids, int count) noexcept
+{
+    const float* const uniform[numLines] = { mids, mids, mids, mids, mids, mids, mids, mids,
+                                             mids, mids, mids, mids, mids, mids, mids, mids };
+    diffusers[1].diffuseSpan (uniform, count, firstDiffusion);
+
+    const float* rows[numLines];
+    for (int j = 0; j < numLines; ++j)
+        rows[j] = firstDiffusion[j];
+    diffusers[2].diffuseSpan (rows, count, secondDiffusion);
+    return secondDiffusion;
+}
+
+ReverbEngine::Stereo ReverbEngine::processNetwork (const float (&x)[numLines]) noexcept
+{
+    float d[numLines];
+    {
+        const auto& diffused = diffusers[0].diffuse (x);
+        std::copy (std::begin (diffused), std::end (diffused), d);
+    }
+
+    stepRandomWalk();
+
+    float y[numLines];
+    feedbackLines.read (static_cast<float> (sampleRate) * walkDepthSeconds, y);
+
+    float q[numLines];
+    mixFeedback (y, d, q);
+    feedbackLines.write (diffusers[0].diffuse (q));
+
+    return sumOutputs (y);
 }
 
 void ReverbEngine::stepRandomWalk() noexcept

@@ -40,6 +40,9 @@ private:
     std::uint64_t walkRandomState = 12345;
     int walkCounter = 0;
 
+    // Columns of the input diffusion through blocks 1 and 2, one per sample of a span.
+    DiffuserBlock::Span firstDiffusion = {}, secondDiffusion = {};
+
     // Tests inspect the state through this friend rather than through public members.
     friend class ReverbEngineInspector;
 
@@ -65,7 +68,9 @@ private:
     int scaleFrom48k (int samplesAt48k) const noexcept;
     void buildFeedbackMatrix() noexcept;
 
-    Stereo processEarlyReflections (float mid) noexcept;
+    Stereo filterEarlyReflections (float tapsLeft, float tapsRight) noexcept;
+    const DiffuserBlock::Span& diffuseInput (const float* mids, int count) noexcept;
+    Stereo processNetwork (const float (&x)[numLines]) noexcept;
     void stepRandomWalk() noexcept;
     void mixFeedback (const float (&y)[numLines], const float (&diffused)[numLines], float (&q)[numLines]) const noexcept;
     static Stereo sumOutputs (const float (&y)[numLines]) noexcept;
