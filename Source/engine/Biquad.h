@@ -10,11 +10,13 @@ namespace doza
 // One second-order section with exactly the arithmetic of juce::dsp::IIR::Filter: transposed
 // direct form II, coefficients normalised by multiplying with 1 / a0. It holds its coefficients
 // by value, so the per-sample loops make no out-of-line or reference-counted calls and setting
-// new coefficients never allocates.
-struct Biquad
+// new coefficients never allocates. Value is float, or a SIMD register of floats for sections
+// that run side by side in its lanes, each lane taking the same steps as a float section.
+template <typename Value>
+struct BiquadSection
 {
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    float s1 = 0.0f, s2 = 0.0f;
+    Value b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    Value s1 = 0.0f, s2 = 0.0f;
 
     // Takes JUCE's ArrayCoefficients layout: b0, b1, b2, a0, a1, a2.
     void setCoefficients (const std::array<float, 6>& c) noexcept
@@ -28,11 +30,11 @@ struct Biquad
     }
 
     // Back to JUCE's default filter, which passes the signal unchanged.
-    void setPassThrough() noexcept { *this = Biquad {}; }
+    void setPassThrough() noexcept { *this = BiquadSection {}; }
 
     void reset() noexcept { s1 = s2 = 0.0f; }
 
-    float processSample (float x) noexcept
+    Value processSample (Value x) noexcept
     {
         const auto y = b0 * x + s1;
         s1 = b1 * x - a1 * y + s2;
@@ -40,6 +42,8 @@ struct Biquad
         return y;
     }
 };
+
+using Biquad = BiquadSection<float>;
 
 // JUCE 7's shelf and peak makers take any gain factor; later JUCE versions raise a factor below
 // 1e-15 to 1e-15 so that a gain of 0 (from -100 dB or less) still gives finite coefficients.

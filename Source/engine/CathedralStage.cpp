@@ -5,16 +5,22 @@
 
 namespace
 {
-using doza::Biquad;
+using doza::BiquadLanes;
 using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
-void setFilters (std::initializer_list<Biquad*> filters, const std::array<float, 6>& coefficients) noexcept
+void setFilters (std::initializer_list<BiquadLanes*> filters, const std::array<float, 6>& coefficients) noexcept
 {
     for (auto* filter : filters)
     {
         filter->setCoefficients (coefficients);
         filter->reset();
     }
+}
+
+// |x| in every lane, by clearing the sign bit as std::abs does.
+doza::Lanes magnitude (doza::Lanes x) noexcept
+{
+    return x & static_cast<juce::uint32> (0x7fffffff);
 }
 } // namespace
 
@@ -25,14 +31,12 @@ void CathedralStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
 
-    setFilters ({ &inputHighPassL, &inputHighPassR }, Coefficients::makeHighPass (sampleRate, 100.0f));
-    setFilters ({ &inputLowPassL, &inputLowPassR }, Coefficients::makeLowPass (sampleRate, 12000.0f));
-    setFilters ({ &bandHighPassL, &bandHighPassR }, Coefficients::makeHighPass (sampleRate, 250.0f));
-    setFilters ({ &bandLowPassL, &bandLowPassR }, Coefficients::makeLowPass (sampleRate, 8000.0f));
-    setFilters ({ &rectifiedLowPassL, &rectifiedLowPassR, &rectifiedLowPass2L, &rectifiedLowPass2R },
-                Coefficients::makeLowPass (sampleRate, 5000.0f));
-    setFilters ({ &rectifierHighPassL, &rectifierHighPassR, &rectifierHighPass2L, &rectifierHighPass2R,
-                  &voiceHighPass0, &voiceHighPass1, &voiceHighPass2, &voiceHighPass3 },
+    setFilters ({ &inputHighPass }, Coefficients::makeHighPass (sampleRate, 100.0f));
+    setFilters ({ &inputLowPass }, Coefficients::makeLowPass (sampleRate, 12000.0f));
+    setFilters ({ &bandHighPass }, Coefficients::makeHighPass (sampleRate, 250.0f));
+    setFilters ({ &bandLowPass }, Coefficients::makeLowPass (sampleRate, 8000.0f));
+    setFilters ({ &rectifiedLowPass, &rectifiedLowPass2 }, Coefficients::makeLowPass (sampleRate, 5000.0f));
+    setFilters ({ &rectifierHighPass, &rectifierHighPass2, &voiceHighPass01, &voiceHighPass23 },
                 Coefficients::makeHighPass (sampleRate, 20.0f));
 
     grainBuffer.setSize (2, grainBufferLength);
@@ -51,17 +55,15 @@ void CathedralStage::prepare (const juce::dsp::ProcessSpec& spec)
     makeGrainWindow();
     restartVoices();
 
-    setFilters ({ &sumLowPassL, &sumLowPassR, &deepVoiceLowPassL, &deepVoiceLowPassR },
-                Coefficients::makeLowPass (sampleRate, 6000.0f));
-    setFilters ({ &notchL, &notchR }, Coefficients::makeNotch (sampleRate, 2500.0f, 2.0f));
-    setFilters ({ &voiceLowPass0, &voiceLowPass1, &voiceLowPass2, &voiceLowPass3 },
-                Coefficients::makeLowPass (sampleRate, 1000.0f));
+    setFilters ({ &sumLowPass, &deepVoiceLowPass }, Coefficients::makeLowPass (sampleRate, 6000.0f));
+    setFilters ({ &notch }, Coefficients::makeNotch (sampleRate, 2500.0f, 2.0f));
+    setFilters ({ &voiceLowPass01, &voiceLowPass23 }, Coefficients::makeLowPass (sampleRate, 1000.0f));
 
     // Periods of 2.3, 3.7, 4.9 and 6.1 ms.
     constexpr std::array<float, 4> allPassFrequencies { 434.78f, 270.27f, 204.08f, 163.93f };
 
     for (size_t k = 0; k < allPassFrequencies.size(); ++k)
-        setFilters ({ &allPassL[k], &allPassR[k] }, Coefficients::makeAllPass (sampleRate, allPassFrequencies[k], 0.7f));
+        setFilters ({ &allPass[k] }, Coefficients::makeAllPass (sampleRate, allPassFrequencies[k], 0.7f));
 
     for (size_t k = 0; k < echoLines.size(); ++k)
     {
@@ -108,90 +110,34 @@ void CathedralStage::process (juce::AudioBuffer<float>& buffer, float amountIn)
     addShiftedVoice (0, voicePositions[2], quarterSpeedRate, voiceBlocks[2], numSamples);
     addShiftedVoice (1, voicePositions[3], quarterSpeedRate, voiceBlocks[3], numSamples);
 
-    const auto secondRectifiedGain = 0.12f * amount;
-    const auto firstRectifiedGain = 0.2f * amount;
-    const auto voiceGain = 0.35f * amount;
-
-    const auto* left = blockCopy.getReadPointer (0);
-    const auto* right = blockCopy.getReadPointer (1);
-    const auto* voice0 = voiceBlocks[0].get();
-    const auto* voice1 = voiceBlocks[1].get();
-    const auto* voice2 = voiceBlocks[2].get();
-    const auto* voice3 = voiceBlocks[3].get();
-    auto* outLeft = buffer.getWritePointer (0);
-    auto* outRight = buffer.getWritePointer (1);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        // The band rectified once (an octave up) and once more (two octaves up), each freed of
-        // the DC that rectification makes.
-        const auto bandL = bandLowPassL.processSample (bandHighPassL.processSample (left[i]));
-        const auto bandR = bandLowPassR.processSample (bandHighPassR.processSample (right[i]));
-        const auto r1L = rectifierHighPassL.processSample (std::abs (bandL));
-        const auto r1R = rectifierHighPassR.processSample (std::abs (bandR));
-        const auto r2L = rectifierHighPass2L.processSample (std::abs (r1L));
-        const auto r2R = rectifierHighPass2R.processSample (std::abs (r1R));
-        const auto uL = rectifiedLowPass2L.processSample (
-            rectifiedLowPassL.processSample (secondRectifiedGain * r2L + firstRectifiedGain * r1L));
-        const auto uR = rectifiedLowPass2R.processSample (
-            rectifiedLowPassR.processSample (secondRectifiedGain * r2R + firstRectifiedGain * r1R));
-
-        const auto h0 = voiceHighPass0.processSample (voiceLowPass0.processSample (voiceGain * voice0[i]));
-        const auto h1 = voiceHighPass1.processSample (voiceLowPass1.processSample (voiceGain * voice1[i]));
-        const auto h2 = deepVoiceLowPassL.processSample (
-            voiceHighPass2.processSample (voiceLowPass2.processSample (voiceGain * voice2[i])));
-        const auto h3 = deepVoiceLowPassR.processSample (
-            voiceHighPass3.processSample (voiceLowPass3.processSample (voiceGain * voice3[i])));
-
-        const auto x = notchL.processSample (sumLowPassL.processSample ((h2 + h0) + uL));
-        const auto y = notchR.processSample (sumLowPassR.processSample ((h3 + h1) + uR));
-
-        const auto e = echo ((x + y) * 0.5f * 0.03f);
-
-        const auto p = x + e;
-        const auto q = y + e;
-        const auto mid = (q + p) * 0.5f;
-        const auto side = (p - q) * 0.5f * sideGain;
-
-        // Channel 0 takes mid minus side: the layer leaves with its sides exchanged and narrowed.
-        auto o0 = mid - side;
-        auto o1 = mid + side;
-
-        for (size_t k = 0; k < allPassL.size(); ++k)
-        {
-            o0 = allPassL[k].processSample (o0);
-            o1 = allPassR[k].processSample (o1);
-        }
-
-        outLeft[i] = o0;
-        outRight[i] = o1;
-    }
+    // Three passes over the block, each a short chain of filters that the processor overlaps
+    // across samples better than one long chain per sample. Every filter still sees its samples
+    // in order, so the result is the same.
+    rectifyBand (numSamples);
+    mixSides (buffer, numSamples);
+    echoAndExchangeSides (buffer, numSamples);
 
     writePosition = (writePosition + numSamples) % grainBufferLength;
 }
 
 //==============================================================================
-std::array<Biquad*, 38> CathedralStage::allFilters() noexcept
+std::array<BiquadLanes*, 19> CathedralStage::allFilters() noexcept
 {
-    return { &inputHighPassL, &inputHighPassR, &inputLowPassL, &inputLowPassR,
-             &bandHighPassL, &bandHighPassR, &bandLowPassL, &bandLowPassR,
-             &rectifiedLowPassL, &rectifiedLowPassR, &rectifiedLowPass2L, &rectifiedLowPass2R,
-             &rectifierHighPassL, &rectifierHighPassR, &rectifierHighPass2L, &rectifierHighPass2R,
-             &voiceHighPass0, &voiceHighPass1, &voiceHighPass2, &voiceHighPass3,
-             &sumLowPassL, &sumLowPassR, &deepVoiceLowPassL, &deepVoiceLowPassR, &notchL, &notchR,
-             &voiceLowPass0, &voiceLowPass1, &voiceLowPass2, &voiceLowPass3,
-             &allPassL[0], &allPassL[1], &allPassL[2], &allPassL[3],
-             &allPassR[0], &allPassR[1], &allPassR[2], &allPassR[3] };
+    return { &inputHighPass, &inputLowPass, &bandHighPass, &bandLowPass,
+             &rectifiedLowPass, &rectifiedLowPass2, &rectifierHighPass, &rectifierHighPass2,
+             &voiceHighPass01, &voiceHighPass23, &sumLowPass, &deepVoiceLowPass, &notch,
+             &voiceLowPass01, &voiceLowPass23, &allPass[0], &allPass[1], &allPass[2], &allPass[3] };
 }
 
 void CathedralStage::makeGrainWindow()
 {
-    // Raised-cosine fades at both ends of a grain, flat between them. A table spares the voices
-    // a cosine per read and gives them exactly the values the formula gives.
-    grainWindow.allocate (static_cast<size_t> (grainLength), false);
+    // Raised-cosine fades at both ends of a grain, flat between them, for every distance the
+    // grain buffer holds. The table gives exactly the values the formula gives.
+    windowAtDistance.allocate (static_cast<size_t> (grainBufferLength), false);
 
-    for (int d = 0; d < grainLength; ++d)
+    for (int distance = 0; distance < grainBufferLength; ++distance)
     {
+        const auto d = distance % grainLength;
         auto w = 1.0f;
 
         if (d < fadeLength)
@@ -199,7 +145,7 @@ void CathedralStage::makeGrainWindow()
         else if (d > grainLength - fadeLength)
             w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * static_cast<float> (grainLength - d) / static_cast<float> (fadeLength));
 
-        grainWindow[d] = w;
+        windowAtDistance[distance] = w;
     }
 }
 
@@ -235,8 +181,9 @@ void CathedralStage::filterInput (const juce::AudioBuffer<float>& buffer, int nu
 
     for (int i = 0; i < numSamples; ++i)
     {
-        left[i] = inputLowPassL.processSample (inputHighPassL.processSample (inLeft[i]));
-        right[i] = inputLowPassR.processSample (inputHighPassR.processSample (inRight[i]));
+        const auto filtered = inputLowPass.processSample (inputHighPass.processSample (doza::pairOfLanes (inLeft[i], inRight[i])));
+        left[i] = filtered.get (0);
+        right[i] = filtered.get (1);
     }
 }
 
@@ -261,34 +208,116 @@ void CathedralStage::writeGrains (int numSamples) noexcept
 
 void CathedralStage::addShiftedVoice (int channel, float& position, float rate, float* output, int numSamples) noexcept
 {
-    constexpr auto size = grainBufferLength;
+    // The buffer's length is a power of two, so wrapping an index is a mask.
+    constexpr auto wrap = grainBufferLength - 1;
+    static_assert ((grainBufferLength & wrap) == 0);
+
     const auto* grains = grainBuffer.getReadPointer (channel);
+
+    // Kept in a register: the output could alias the position, which would otherwise go
+    // through memory on every sample.
+    auto p = position;
 
     for (int i = 0; i < numSamples; ++i)
     {
         // The position is never negative, so its integer part is its floor.
-        const auto c = static_cast<int> (position);
-        const auto j = c % size;
-        const auto frac = position - static_cast<float> (c);
-        const auto s = (1.0f - frac) * grains[j] + frac * grains[(j + 1) % size];
+        const auto c = static_cast<int> (p);
+        const auto j = c & wrap;
+        const auto frac = p - static_cast<float> (c);
+        const auto s = (1.0f - frac) * grains[j] + frac * grains[(j + 1) & wrap];
 
-        // Distance ahead of the block start, folded into grains. 4096 is no multiple of the
-        // grain length, so where the distance wraps the window jumps between 1 and 0.
-        auto d = (size + c - writePosition) % size;
+        // Distance ahead of the block start. 4096 is no multiple of the grain length, so where
+        // the distance wraps the window jumps between 1 and 0.
+        output[i] += windowAtDistance[(c - writePosition) & wrap] * s;
 
-        // d % grainLength without a division per read; a grain is over a third of the buffer.
-        while (d >= grainLength)
-            d -= grainLength;
+        p += rate;
 
-        output[i] += grainWindow[d] * s;
+        if (p >= static_cast<float> (grainBufferLength))
+            p -= static_cast<float> (grainBufferLength);
 
-        position += rate;
+        if (p < 0.0f)
+            p += static_cast<float> (grainBufferLength);
+    }
 
-        if (position >= static_cast<float> (size))
-            position -= static_cast<float> (size);
+    position = p;
+}
 
-        if (position < 0.0f)
-            position += static_cast<float> (size);
+void CathedralStage::rectifyBand (int numSamples) noexcept
+{
+    const auto secondRectifiedGain = 0.12f * amount;
+    const auto firstRectifiedGain = 0.2f * amount;
+
+    // The rectified path replaces the filtered input in the block copy: nothing reads that after.
+    auto* left = blockCopy.getWritePointer (0);
+    auto* right = blockCopy.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // The band rectified once (an octave up) and once more (two octaves up), each freed of
+        // the DC that rectification makes.
+        const auto band = bandLowPass.processSample (bandHighPass.processSample (doza::pairOfLanes (left[i], right[i])));
+        const auto r1 = rectifierHighPass.processSample (magnitude (band));
+        const auto r2 = rectifierHighPass2.processSample (magnitude (r1));
+        const auto u = rectifiedLowPass2.processSample (
+            rectifiedLowPass.processSample (r2 * secondRectifiedGain + r1 * firstRectifiedGain));
+
+        left[i] = u.get (0);
+        right[i] = u.get (1);
+    }
+}
+
+void CathedralStage::mixSides (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const auto voiceGain = 0.35f * amount;
+
+    const auto* rectifiedLeft = blockCopy.getReadPointer (0);
+    const auto* rectifiedRight = blockCopy.getReadPointer (1);
+    const auto* voice0 = voiceBlocks[0].get();
+    const auto* voice1 = voiceBlocks[1].get();
+    const auto* voice2 = voiceBlocks[2].get();
+    const auto* voice3 = voiceBlocks[3].get();
+    auto* sideX = buffer.getWritePointer (0);
+    auto* sideY = buffer.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto h01 = voiceHighPass01.processSample (
+            voiceLowPass01.processSample (doza::pairOfLanes (voice0[i], voice1[i]) * voiceGain));
+        const auto h23 = deepVoiceLowPass.processSample (voiceHighPass23.processSample (
+            voiceLowPass23.processSample (doza::pairOfLanes (voice2[i], voice3[i]) * voiceGain)));
+        const auto u = doza::pairOfLanes (rectifiedLeft[i], rectifiedRight[i]);
+
+        const auto sides = notch.processSample (sumLowPass.processSample ((h23 + h01) + u));
+        sideX[i] = sides.get (0);
+        sideY[i] = sides.get (1);
+    }
+}
+
+void CathedralStage::echoAndExchangeSides (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = left[i];
+        const auto y = right[i];
+
+        const auto e = echo ((x + y) * 0.5f * 0.03f);
+
+        const auto p = x + e;
+        const auto q = y + e;
+        const auto mid = (q + p) * 0.5f;
+        const auto side = (p - q) * 0.5f * sideGain;
+
+        // Channel 0 takes mid minus side: the layer leaves with its sides exchanged and narrowed.
+        auto out = doza::pairOfLanes (mid - side, mid + side);
+
+        for (auto& stage : allPass)
+            out = stage.processSample (out);
+
+        left[i] = out.get (0);
+        right[i] = out.get (1);
     }
 }
 

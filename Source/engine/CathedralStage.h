@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Biquad.h"
+#include "engine/BiquadLanes.h"
 #include "engine/LinearDelayLine.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -13,19 +13,22 @@
 // the buffer by the layer; the input itself does not pass through.
 class CathedralStage
 {
-    using Biquad = doza::Biquad;
+    using BiquadLanes = doza::BiquadLanes;
 
     static constexpr int grainBufferLength = 4096;
 
-    Biquad inputHighPassL, inputHighPassR;
-    Biquad inputLowPassL, inputLowPassR;
-    Biquad bandHighPassL, bandHighPassR;
-    Biquad bandLowPassL, bandLowPassR;
-    Biquad rectifiedLowPassL, rectifiedLowPassR;
-    Biquad rectifiedLowPass2L, rectifiedLowPass2R;
-    Biquad rectifierHighPassL, rectifierHighPassR;
-    Biquad rectifierHighPass2L, rectifierHighPass2R;
-    Biquad voiceHighPass0, voiceHighPass1, voiceHighPass2, voiceHighPass3;
+    // Every L/R pair of filters, and every pair of voices, shares one set of coefficients and
+    // runs in the lanes of one register: lane 0 is the left filter (or the even voice), lane 1
+    // the right one (the odd voice).
+    BiquadLanes inputHighPass;
+    BiquadLanes inputLowPass;
+    BiquadLanes bandHighPass;
+    BiquadLanes bandLowPass;
+    BiquadLanes rectifiedLowPass;
+    BiquadLanes rectifiedLowPass2;
+    BiquadLanes rectifierHighPass;
+    BiquadLanes rectifierHighPass2;
+    BiquadLanes voiceHighPass01, voiceHighPass23;
 
     juce::AudioBuffer<float> grainBuffer;
     juce::AudioBuffer<float> blockCopy;
@@ -36,16 +39,18 @@ class CathedralStage
 
     int grainLength = 1536;
     int fadeLength = 512;
-    juce::HeapBlock<float> grainWindow; // the window at each distance into a grain, made by prepare
+    // The window at each distance of a read ahead of the block start, folded into grains by
+    // prepare, so that a voice read needs neither a cosine nor a division.
+    juce::HeapBlock<float> windowAtDistance;
     float halfSpeedRate = 0.5f;
     float quarterSpeedRate = 0.25f;
     float sideGain = 0.9f;
 
-    Biquad sumLowPassL, sumLowPassR;
-    Biquad deepVoiceLowPassL, deepVoiceLowPassR;
-    Biquad notchL, notchR;
-    Biquad voiceLowPass0, voiceLowPass1, voiceLowPass2, voiceLowPass3;
-    std::array<Biquad, 4> allPassL, allPassR;
+    BiquadLanes sumLowPass;
+    BiquadLanes deepVoiceLowPass; // voice 2 left, voice 3 right
+    BiquadLanes notch;
+    BiquadLanes voiceLowPass01, voiceLowPass23;
+    std::array<BiquadLanes, 4> allPass;
 
     std::array<LinearDelayLine, 4> echoLines;
     std::array<float, 4> echoDelaySamples {};
@@ -65,12 +70,15 @@ public:
 private:
     friend struct CathedralStageInspector; // tests only
 
-    std::array<Biquad*, 38> allFilters() noexcept;
+    std::array<BiquadLanes*, 19> allFilters() noexcept;
     void makeGrainWindow();
     void restartVoices() noexcept;
     void ensureBlockCapacity (int numSamples);
     void filterInput (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void writeGrains (int numSamples) noexcept;
     void addShiftedVoice (int channel, float& position, float rate, float* output, int numSamples) noexcept;
+    void rectifyBand (int numSamples) noexcept;
+    void mixSides (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void echoAndExchangeSides (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     float echo (float feed) noexcept;
 };
