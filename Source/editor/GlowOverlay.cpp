@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace
@@ -42,28 +43,80 @@ constexpr std::array<GradientStop, 6> spotStops { { { 0.0, Tint::centre, 1.0f },
                                                     { 0.85, Tint::outer, 0.05f },
                                                     { 1.0, Tint::outer, 0.0f } } };
 
-// Fills the light's whole circle. Beyond its radius a gradient gives the last stop, transparent,
-// which leaves every pixel as it was, so the rest of the buffer is skipped.
-template <size_t numStops>
-void fillRadial (juce::Graphics& g, juce::Point<float> centre, float radius, float level,
-                 const std::array<GradientStop, numStops>& stops, const GlowOverlay::Settings& settings)
+// One radial light, pixel by pixel, with the very arithmetic of JUCE's software renderer for a
+// radial gradient filled over the circle's bounds (its lookup table, its pixel-centre offset, its
+// distance and rounding), so that lighting only some rows and runs of the buffer gives exactly
+// the pixels that the fill would give there.
+class RadialLight
 {
-    juce::ColourGradient gradient;
-    gradient.point1 = centre;
-    gradient.point2 = centre.translated (radius, 0.0f);
-    gradient.isRadial = true;
-
-    for (const auto& stop : stops)
+public:
+    template <size_t numStops>
+    RadialLight (juce::Point<float> centre, float radius, float level, const std::array<GradientStop, numStops>& stops,
+                 const GlowOverlay::Settings& settings, juce::Rectangle<int> bufferArea)
+        : area (juce::Rectangle<float> (centre, centre).expanded (radius).getSmallestIntegerContainer().getIntersection (bufferArea))
     {
-        const auto colour = stop.tint == Tint::centre ? juce::Colour (0xFFFFFFFF)
-                          : stop.tint == Tint::mid    ? settings.midColour
-                                                      : settings.outerColour;
-        gradient.addColour (stop.position, colour.withAlpha (stop.levelShare * level));
+        juce::ColourGradient gradient;
+        gradient.point1 = centre;
+        gradient.point2 = centre.translated (radius, 0.0f);
+        gradient.isRadial = true;
+
+        for (const auto& stop : stops)
+        {
+            const auto colour = stop.tint == Tint::centre ? juce::Colour (0xFFFFFFFF)
+                              : stop.tint == Tint::mid    ? settings.midColour
+                                                          : settings.outerColour;
+            gradient.addColour (stop.position, colour.withAlpha (stop.levelShare * level));
+        }
+
+        // The renderer samples at pixel centres by moving the gradient, not the pixels.
+        const auto toPixelCentres = juce::AffineTransform::translation (-0.5f, -0.5f);
+        gradient.point1.applyTransform (toPixelCentres);
+        gradient.point2.applyTransform (toPixelCentres);
+
+        lastEntry = gradient.createLookupTable ({}, lookupTable) - 1;
+        centreX = gradient.point1.x;
+        centreY = gradient.point1.y;
+        const auto diff = gradient.point1 - gradient.point2;
+        maxDistSquared = diff.x * diff.x + diff.y * diff.y;
+        invScale = lastEntry / std::sqrt (maxDistSquared);
     }
 
-    g.setGradientFill (gradient);
-    g.fillRect (juce::Rectangle<float> (centre, centre).expanded (radius).getSmallestIntegerContainer());
-}
+    // Lights the run [left, right) of row y, as far as the fill reaches: over transparent black,
+    // where a blend gives the light itself, or blended over what the row holds.
+    void render (juce::PixelARGB* row, int y, int left, int right, bool overTransparent) const noexcept
+    {
+        if (y < area.getY() || y >= area.getBottom())
+            return;
+
+        auto dy = y - centreY;
+        dy *= dy;
+
+        const auto pixelAt = [&] (int x)
+        {
+            auto distSquared = x - centreX;
+            distSquared *= distSquared;
+            distSquared += dy;
+            return lookupTable[distSquared >= maxDistSquared ? lastEntry : juce::roundToInt (std::sqrt (distSquared) * invScale)];
+        };
+
+        const auto begin = std::max (left, area.getX());
+        const auto end = std::min (right, area.getRight());
+
+        if (overTransparent)
+            for (int x = begin; x < end; ++x)
+                row[x] = pixelAt (x);
+        else
+            for (int x = begin; x < end; ++x)
+                row[x].blend (pixelAt (x));
+    }
+
+private:
+    juce::Rectangle<int> area; // the circle's bounds within the buffer: all that the fill touches
+    juce::HeapBlock<juce::PixelARGB> lookupTable;
+    int lastEntry = 0;
+    double centreX = 0.0, centreY = 0.0;
+    double maxDistSquared = 0.0, invScale = 0.0;
+};
 
 // Scales a premultiplied pixel's alpha by the cutout value and keeps its colour: the very steps
 // of juce::Image's pixel accessors (unpremultiply, new alpha, premultiply), without their
@@ -132,6 +185,14 @@ void GlowOverlay::paint (juce::Graphics& g)
     renderLight();
     applyCutout();
 
+    // The buffer is transparent over the pill's inside, so leaving that out saves blending it and
+    // changes no pixel. A scaled context interpolates each run of the clip from its own start,
+    // which would move its pixels by a step or two: it draws the buffer whole.
+    const juce::Graphics::ScopedSaveState state (g);
+
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+        g.reduceClipRegion (drawArea);
+
     g.setOpacity (1.0f);
     g.drawImageAt (buffer, 0, 0);
 }
@@ -180,36 +241,56 @@ void GlowOverlay::updateCutout()
 {
     // Without a mask the light covers the whole overlay.
     if (mask.isNull())
-        lightArea = buffer.getBounds();
+    {
+        litSpans.clear();
+        featherSpans.clear();
+
+        for (int y = 0; y < buffer.getHeight(); ++y)
+            litSpans.push_back ({ y, 0, buffer.getWidth() });
+
+        drawArea = buffer.getBounds();
+    }
     else if (! cutoutValid || cutout.isNull() || cutout.getBounds() != buffer.getBounds())
+    {
         buildCutout();
+    }
 }
 
-// The buffer is cleared whole and only the light area is lit: most of the pill, which the cutout
-// would clear again, is left transparent from the start.
+// The buffer is cleared whole and only the runs that the cutout lets through are lit: the pill,
+// which the cutout would clear again, is left transparent from the start.
 void GlowOverlay::renderLight()
 {
-    {
-        const juce::Image::BitmapData pixels (buffer, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData pixels (buffer, juce::Image::BitmapData::readWrite);
+    jassert (pixels.pixelFormat == juce::Image::ARGB);
 
-        for (int y = 0; y < pixels.height; ++y)
-            std::memset (pixels.getLinePointer (y), 0, (size_t) (pixels.width * pixels.pixelStride));
-    }
+    for (int y = 0; y < pixels.height; ++y)
+        std::memset (pixels.getLinePointer (y), 0, (size_t) (pixels.width * pixels.pixelStride));
 
-    juce::Graphics g (buffer);
-    g.reduceClipRegion (lightArea);
     const auto area = buffer.getBounds().toFloat();
     const auto largerSide = std::max (area.getWidth(), area.getHeight());
+    std::optional<RadialLight> glow, spot;
 
     if (glowLevel > visibleLevel)
-        fillRadial (g, area.getCentre(), 0.95f * largerSide, glowLevel, glowStops, settings);
+        glow.emplace (area.getCentre(), 0.95f * largerSide, glowLevel, glowStops, settings, buffer.getBounds());
 
     if (spotLevel > visibleLevel)
-        fillRadial (g, { area.getWidth() * spotX, area.getHeight() * spotY },
-                    settings.spotRadius * largerSide, spotLevel, spotStops, settings);
+        spot.emplace (juce::Point<float> { area.getWidth() * spotX, area.getHeight() * spotY },
+                      settings.spotRadius * largerSide, spotLevel, spotStops, settings, buffer.getBounds());
+
+    for (const auto& span : litSpans)
+    {
+        auto* row = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (span.y));
+
+        if (glow)
+            glow->render (row, span.y, span.left, span.right, true);
+
+        // The spot blends over the glow, as a second fill would.
+        if (spot)
+            spot->render (row, span.y, span.left, span.right, ! glow);
+    }
 }
 
-// Outside the light area the buffer is transparent already.
+// Only the feather needs work: the pill was never lit, and beyond the feather the light stays.
 void GlowOverlay::applyCutout()
 {
     if (mask.isNull())
@@ -217,25 +298,14 @@ void GlowOverlay::applyCutout()
 
     const juce::Image::BitmapData pixels (buffer, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData shares (cutout, juce::Image::BitmapData::readOnly);
-    jassert (pixels.pixelFormat == juce::Image::ARGB);
 
-    for (const auto& area : lightArea)
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-        {
-            const auto* share = shares.getLinePointer (y);
-            auto* pixel = pixels.getPixelPointer (area.getX(), y);
+    for (const auto& span : featherSpans)
+    {
+        const auto* share = shares.getLinePointer (span.y);
 
-            for (int x = area.getX(); x < area.getRight(); ++x, pixel += pixels.pixelStride)
-            {
-                if (share[x] == 255)
-                    continue;
-
-                if (share[x] == 0)
-                    std::memset (pixel, 0, (size_t) pixels.pixelStride);
-                else
-                    scaleAlpha (pixel, share[x]);
-            }
-        }
+        for (int x = span.left; x < span.right; ++x)
+            scaleAlpha (pixels.getPixelPointer (x, span.y), share[x]);
+    }
 }
 
 void GlowOverlay::buildCutout()
@@ -300,23 +370,64 @@ void GlowOverlay::buildCutout()
         }
     }
 
-    buildLightArea (shares);
+    buildSpans (shares);
+    buildDrawArea (shares);
     cutoutValid = true;
 }
 
-// Leaves out of the light area, for each band of rows, the widest run of columns that is dark in
-// every row of the band. Bands keep the area to a few rectangles, which JUCE clips to cheaply.
-void GlowOverlay::buildLightArea (const juce::Image::BitmapData& shares)
+// Splits each row of the cutout into runs of light (a share above 0) and, within them, runs of
+// feather (a share below 255).
+void GlowOverlay::buildSpans (const juce::Image::BitmapData& shares)
 {
-    constexpr int bandHeight = 8;
-    lightArea = cutout.getBounds();
+    litSpans.clear();
+    featherSpans.clear();
 
-    for (int top = 0; top < shares.height; top += bandHeight)
+    const auto addRuns = [&] (std::vector<Span>& spans, int y, auto&& belongs)
     {
-        const auto bottom = std::min (top + bandHeight, shares.height);
+        const auto* line = shares.getLinePointer (y);
+
+        for (int x = 0; x < shares.width;)
+        {
+            while (x < shares.width && ! belongs (line[x]))
+                ++x;
+
+            const auto start = x;
+
+            while (x < shares.width && belongs (line[x]))
+                ++x;
+
+            if (x > start)
+                spans.push_back ({ y, start, x });
+        }
+    };
+
+    for (int y = 0; y < shares.height; ++y)
+    {
+        addRuns (litSpans, y, [] (juce::uint8 share) { return share > 0; });
+        addRuns (featherSpans, y, [] (juce::uint8 share) { return share > 0 && share < 255; });
+    }
+}
+
+// Leaves out of the drawing, for each band of rows, the widest run of columns that is dark in every
+// row of the band, shrunk by a margin on every side: a context that is turned or moved by part of
+// a pixel blends 2 x 2 buffer pixels into each of its own and anti-aliases the clip's edges, and
+// the margin keeps every pixel that such an edge touches reading dark buffer pixels only. Bands
+// keep the area to a few rectangles, which JUCE clips to cheaply.
+void GlowOverlay::buildDrawArea (const juce::Image::BitmapData& shares)
+{
+    constexpr int bandHeight = 32;
+    constexpr int margin = 4;
+
+    // The outer edge lies beyond the buffer, so that it never adds its own anti-aliasing to the
+    // buffer's edge.
+    drawArea = cutout.getBounds().expanded (margin);
+
+    for (int top = margin; top + margin < shares.height; top += bandHeight)
+    {
+        const auto bottom = std::min (top + bandHeight, shares.height - margin);
         std::vector<bool> dark ((size_t) shares.width, true);
 
-        for (int y = top; y < bottom; ++y)
+        for (int y = top - margin; y < bottom + margin; ++y)
             for (int x = 0; x < shares.width; ++x)
                 dark[(size_t) x] = dark[(size_t) x] && shares.getLinePointer (y)[x] == 0;
 
@@ -339,7 +450,7 @@ void GlowOverlay::buildLightArea (const juce::Image::BitmapData& shares)
                 ++x;
         }
 
-        if (bestWidth > 0)
-            lightArea.subtract ({ bestStart, top, bestWidth, bottom - top });
+        if (bestWidth > 2 * margin)
+            drawArea.subtract ({ bestStart + margin, top, bestWidth - 2 * margin, bottom - top });
     }
 }

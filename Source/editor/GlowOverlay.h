@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 // The animated light over the whole editor: a large glow centred on the window that flashes once
 // at opening and breathes while audio is present, and a smaller spot that follows the mouse.
 // Both are cut away over the plug-in's body (the pill of the artwork) with a feathered edge.
@@ -41,7 +43,15 @@ private:
     bool breathing = false;
     juce::Image cutout;          // 255 where light may show, 0 over the pill, a ramp across the feather
     bool cutoutValid = false;
-    juce::RectangleList<int> lightArea; // the overlay less a few blocks inside the pill: all that is lit
+
+    struct Span
+    {
+        int y, left, right;
+    };
+
+    std::vector<Span> litSpans;     // runs of each row where the cutout lets light through, rows in order
+    std::vector<Span> featherSpans; // the runs where it lets only part of it through
+    juce::RectangleList<int> drawArea; // the overlay less the pill's inside, a few pixels clear of any light
 
 public:
     explicit GlowOverlay (const Settings& newSettings);
@@ -69,7 +79,8 @@ private:
     void renderLight();
     void applyCutout();
     void buildCutout();
-    void buildLightArea (const juce::Image::BitmapData& shares);
+    void buildSpans (const juce::Image::BitmapData& shares);
+    void buildDrawArea (const juce::Image::BitmapData& shares);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlowOverlay)
 };

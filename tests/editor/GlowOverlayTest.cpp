@@ -247,3 +247,69 @@ TEST (GlowMouse, ClicksPassThrough)
     EXPECT_FALSE (children);
     EXPECT_FALSE (glow.isOpaque());
 }
+
+// The overlay leaves the pill's inside out of its drawing. That must give the pixels of drawing the
+// whole light image, exactly when the context is moved or scaled; a turned context interpolates
+// each run of the clip from its own start, a step apart at most.
+TEST (GlowOverThePill, DrawsAsTheWholeLightImageWouldInAnyContext)
+{
+    GlowOverlay glow (editorGlowSettings());
+    glow.setGlowMask (juce::ImageCache::getFromMemory (BinaryData::DOZA_Main_pill_mask_png, BinaryData::DOZA_Main_pill_mask_pngSize));
+    glow.setBounds (0, 0, 413, 434);
+    glow.setGlowTarget (0.1f, 0.2f);
+    glow.triggerGlowPulse();
+    tick (glow, 13);
+    const auto light = rendering::paintAlone (glow);
+
+    const auto background = []
+    {
+        juce::Image image (juce::Image::ARGB, 900, 900, true);
+        juce::Graphics g (image);
+        g.setGradientFill ({ juce::Colours::darkred, 0.0f, 0.0f, juce::Colours::navy.withAlpha (0.5f), 900.0f, 900.0f, false });
+        g.fillAll();
+        return image;
+    };
+
+    struct Case
+    {
+        juce::AffineTransform transform;
+        int tolerance; // per channel
+    };
+
+    const Case cases[] = {
+        { {}, 0 },
+        { juce::AffineTransform::translation (5.0f, 7.0f), 0 },
+        { juce::AffineTransform::translation (0.3f, 0.7f), 0 },
+        { juce::AffineTransform::scale (1.5f), 0 },
+        { juce::AffineTransform::scale (2.0f), 0 },
+        { juce::AffineTransform::rotation (0.3f).translated (200.0f, 10.0f), 2 },
+    };
+
+    for (const auto& [transform, tolerance] : cases)
+    {
+        SCOPED_TRACE (juce::String (transform.mat00) + " " + juce::String (transform.mat01) + " " + juce::String (transform.mat02)
+                      + " " + juce::String (transform.mat12));
+        auto painted = background();
+        auto expected = background();
+        {
+            juce::Graphics g (painted);
+            g.addTransform (transform);
+            glow.paint (g);
+        }
+        {
+            juce::Graphics g (expected);
+            g.addTransform (transform);
+            g.drawImageAt (light, 0, 0);
+        }
+
+        int worst = 0;
+
+        for (int y = 0; y < painted.getHeight(); ++y)
+            for (int x = 0; x < painted.getWidth(); ++x)
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max (worst, std::abs ((int) ((painted.getPixelAt (x, y).getARGB() >> shift) & 0xFF)
+                                                       - (int) ((expected.getPixelAt (x, y).getARGB() >> shift) & 0xFF)));
+
+        EXPECT_LE (worst, tolerance);
+    }
+}
