@@ -60,6 +60,17 @@ struct DelayRings
         std::copy (ring, ring + (static_cast<std::uint32_t> (count) - beforeWrap), out + beforeWrap);
     }
 
+    // The same values as readSpan, in place where they do not wrap around the ring (saving the
+    // copy), else copied into `scratch`.
+    const float* viewSpan (int line, std::uint32_t writesAgo, int count, float* scratch) const noexcept
+    {
+        const auto start = (writeIndex - writesAgo) & masks[line];
+        if (start + static_cast<std::uint32_t> (count) <= masks[line] + 1u)
+            return storage.data() + offsets[line] + start;
+        readSpan (line, writesAgo, count, scratch);
+        return scratch;
+    }
+
     // Writes `count` values into one line from the write count on; the caller advances the
     // count once for all lines.
     void writeSpan (int line, const float* in, int count) noexcept

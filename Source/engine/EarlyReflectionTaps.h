@@ -71,19 +71,30 @@ struct EarlyReflectionTaps
 private:
     void sumReads (int length, float* left, float* right) const noexcept
     {
-        std::fill (left, left + length, 0.0f);
-        std::fill (right, right + length, 0.0f);
+        // Summed in locals, which the compiler knows the ring cannot alias.
+        float sums[2][maxSpan] = {};
         for (int read = 0; read < numReads; ++read)
         {
             // From the older value of the first sample to the newer value of the last.
-            float values[maxSpan + 1];
-            line.readSpan (0, wholes[read] + 1u, length + 1, values);
+            float scratch[maxSpan + 1];
+            const auto* values = line.viewSpan (0, wholes[read] + 1u, length + 1, scratch);
             const auto fraction = fractions[read];
             const auto gain = gains[read];
-            auto* sums = read < numTaps ? left : right;
-            for (int i = 0; i < length; ++i)
-                sums[i] += (values[i + 1] + fraction * (values[i] - values[i + 1])) * gain;
+            auto* tapSums = sums[read < numTaps ? 0 : 1];
+            const auto addTap = [&] (int i)
+            {
+                tapSums[i] += (values[i + 1] + fraction * (values[i] - values[i + 1])) * gain;
+            };
+            // Groups of a fixed four, which GCC vectorises at -O2 too, then the rest one by one.
+            int i = 0;
+            for (; i + 4 <= length; i += 4)
+                for (int lane = 0; lane < 4; ++lane)
+                    addTap (i + lane);
+            for (; i < length; ++i)
+                addTap (i);
         }
+        std::copy (sums[0], sums[0] + length, left);
+        std::copy (sums[1], sums[1] + length, right);
     }
 
     void setRead (int read, float delay, float gain) noexcept

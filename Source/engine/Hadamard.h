@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 namespace hadamard_detail
 {
 // Sums and differences of two 4-float blocks: one butterfly stage on the two high index bits.
@@ -36,7 +38,8 @@ inline void hadamard4 (float* r) noexcept
 
 // The same transform on four 16-vectors at once, one per lane: rows are the vector index, so
 // every step is a 4-lane vector operation with the arithmetic of the single transform above.
-inline void hadamard16Lanes (float (&r)[16][4]) noexcept
+// Forced inline: called out of line, the sixteen rows pass through memory.
+forcedinline void hadamard16Lanes (float (&r)[16][4]) noexcept
 {
     const auto addSubtractRows = [&r] (int a, int b)
     {
@@ -56,10 +59,18 @@ inline void hadamard16Lanes (float (&r)[16][4]) noexcept
     for (int group = 0; group < 16; group += 4)
     {
         float out[4][4];
-        for (int d = 0; d < 4; ++d)
+        const auto mix = [&] (int d)
+        {
             for (int lane = 0; lane < 4; ++lane)
                 out[d][lane] = r[group][lane] * signs[0][d] + r[group + 1][lane] * signs[1][d]
                                + r[group + 2][lane] * signs[2][d] + r[group + 3][lane] * signs[3][d];
+        };
+        // Four calls rather than a loop: at -O2 GCC would keep the loop and broadcast its signs
+        // from memory on every pass instead of folding them into constant vectors.
+        mix (0);
+        mix (1);
+        mix (2);
+        mix (3);
         for (int d = 0; d < 4; ++d)
             for (int lane = 0; lane < 4; ++lane)
                 r[group + d][lane] = out[d][lane];
