@@ -68,7 +68,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer, float amountIn);
 
 private:
-    friend struct CathedralStageInspector; // tests only
+    friend struct CathedralStageProbe; // tests only
 
     std::array<BiquadLanes*, 19> allFilters() noexcept;
     void makeGrainWindow();

@@ -44,7 +44,7 @@ private:
     DiffuserBlock::Span firstDiffusion = {}, secondDiffusion = {};
 
     // Tests inspect the state through this friend rather than through public members.
-    friend class ReverbEngineInspector;
+    friend class ReverbEngineProbe;
 
 public:
     ReverbEngine();

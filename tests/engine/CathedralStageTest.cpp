@@ -9,7 +9,7 @@
 #include <vector>
 
 // The tests' way into the stage: its grain store, voices and echo, and the voice read itself.
-struct CathedralStageInspector
+struct CathedralStageProbe
 {
     static juce::AudioBuffer<float>& grainBuffer (CathedralStage& stage) { return stage.grainBuffer; }
     static int writePosition (const CathedralStage& stage) { return stage.writePosition; }
@@ -29,7 +29,7 @@ struct CathedralStageInspector
 
 namespace
 {
-using Inspector = CathedralStageInspector;
+using Probe = CathedralStageProbe;
 using stage_test::noise;
 using stage_test::sameSamples;
 using stage_test::specAt;
@@ -139,12 +139,12 @@ TEST (CathedralStageEcho, TapDelaysFollowTheSampleRate)
         SCOPED_TRACE (c.sampleRate);
         CathedralStage stage;
         stage.prepare (specAt (c.sampleRate));
-        const auto delays = Inspector::echoDelaySamples (stage);
+        const auto delays = Probe::echoDelaySamples (stage);
 
         for (size_t k = 0; k < 4; ++k)
         {
             EXPECT_FLOAT_EQ (delays[k], c.delays[k]) << "tap " << k;
-            EXPECT_EQ (Inspector::echoCapacity (stage, k), c.capacity) << "tap " << k;
+            EXPECT_EQ (Probe::echoCapacity (stage, k), c.capacity) << "tap " << k;
         }
     }
 }
@@ -159,7 +159,7 @@ TEST_F (CathedralStageTest, EchoOfAnImpulseArrivesAtTheFourTapsAt48k)
 
     std::vector<float> response (1000, 0.0f);
     for (size_t i = 0; i < response.size(); ++i)
-        response[i] = Inspector::echo (stage, i == 0 ? 1.0f : 0.0f);
+        response[i] = Probe::echo (stage, i == 0 ? 1.0f : 0.0f);
 
     std::vector<float> expected (response.size(), 0.0f);
     for (const auto& tap : taps)
@@ -200,7 +200,7 @@ TEST (CathedralStageEcho, MatchesJuceLinearDelayLinesAtFractionalDelays)
             lines[k].pushSample (0, feed);
         }
 
-        ASSERT_EQ (Inspector::echo (stage, feed), expected * 0.25f) << "sample " << i;
+        ASSERT_EQ (Probe::echo (stage, feed), expected * 0.25f) << "sample " << i;
     }
 }
 
@@ -216,9 +216,9 @@ TEST (CathedralStageBlocks, LongBlockRunsInOnePassAndLeavesItsLast4096SamplesInT
     auto block = input;
     stage.process (block, 1.0f);
 
-    ASSERT_EQ (Inspector::writePosition (stage), length % grainBufferLength);
+    ASSERT_EQ (Probe::writePosition (stage), length % grainBufferLength);
 
-    const auto& grains = Inspector::grainBuffer (stage);
+    const auto& grains = Probe::grainBuffer (stage);
     ASSERT_EQ (grains.getNumSamples(), grainBufferLength);
 
     for (int channel = 0; channel < 2; ++channel)
@@ -248,7 +248,7 @@ TEST (CathedralStageBlocks, LongBlockRunsInOnePassAndLeavesItsLast4096SamplesInT
     // The enlarged blocks serve the ordinary block sizes that follow.
     auto next = noise (2, 512, 0.5f, 11);
     stage.process (next, 1.0f);
-    EXPECT_EQ (Inspector::writePosition (stage), (length + 512) % grainBufferLength);
+    EXPECT_EQ (Probe::writePosition (stage), (length + 512) % grainBufferLength);
 }
 
 TEST (CathedralStageBlocks, BuffersWithoutTwoChannelsOrSamplesOrPreparationPassUnchanged)
@@ -270,7 +270,7 @@ TEST (CathedralStageBlocks, BuffersWithoutTwoChannelsOrSamplesOrPreparationPassU
 
     juce::AudioBuffer<float> empty (2, 0);
     stage.process (empty, 1.0f);
-    EXPECT_EQ (Inspector::writePosition (stage), 0);
+    EXPECT_EQ (Probe::writePosition (stage), 0);
 
     // Only channels 0 and 1 carry the layer.
     const auto threeChannels = noise (3, 256);
@@ -287,21 +287,21 @@ class CathedralVoiceTest : public CathedralStageTest
 protected:
     void fillGrains (float (*valueAt) (int))
     {
-        auto& grains = Inspector::grainBuffer (stage);
+        auto& grains = Probe::grainBuffer (stage);
         for (int slot = 0; slot < grainBufferLength; ++slot)
             grains.setSample (0, slot, valueAt (slot));
     }
 
-    float grain (int slot) { return Inspector::grainBuffer (stage).getSample (0, slot); }
+    float grain (int slot) { return Probe::grainBuffer (stage).getSample (0, slot); }
 };
 
 TEST_F (CathedralVoiceTest, ReadsInterpolateBetweenNeighboursAndAnIntegerPositionUsesOneSample)
 {
     fillGrains ([] (int slot) { return 0.001f * static_cast<float> (slot % 1000) - 0.4f; });
     // A neighbour that would show in the result if it were weighed at all.
-    Inspector::grainBuffer (stage).setSample (0, 101, 1.0e30f);
+    Probe::grainBuffer (stage).setSample (0, 101, 1.0e30f);
     // Both positions below lie in the window's flat part.
-    Inspector::setWritePosition (stage, 3500);
+    Probe::setWritePosition (stage, 3500);
 
     const struct
     {
@@ -317,17 +317,17 @@ TEST_F (CathedralVoiceTest, ReadsInterpolateBetweenNeighboursAndAnIntegerPositio
     for (const auto& c : cases)
     {
         auto position = c.position;
-        EXPECT_FLOAT_EQ (Inspector::addShiftedVoice (stage, position, 0.5f), c.expected) << "position " << c.position;
+        EXPECT_FLOAT_EQ (Probe::addShiftedVoice (stage, position, 0.5f), c.expected) << "position " << c.position;
     }
 
     auto position = 100.0f;
-    EXPECT_EQ (Inspector::addShiftedVoice (stage, position, 0.5f), grain (100));
+    EXPECT_EQ (Probe::addShiftedVoice (stage, position, 0.5f), grain (100));
 }
 
 TEST_F (CathedralVoiceTest, PositionReaching4096WrapsToZeroBeforeTheNextSample)
 {
     fillGrains ([] (int slot) { return slot == 0 ? 0.75f : 1.0e30f; });
-    Inspector::setWritePosition (stage, 3500);
+    Probe::setWritePosition (stage, 3500);
 
     const struct
     {
@@ -338,9 +338,9 @@ TEST_F (CathedralVoiceTest, PositionReaching4096WrapsToZeroBeforeTheNextSample)
     for (const auto& c : cases)
     {
         auto position = c.start;
-        Inspector::addShiftedVoice (stage, position, c.rate);
+        Probe::addShiftedVoice (stage, position, c.rate);
         ASSERT_EQ (position, 0.0f) << "start " << c.start;
-        EXPECT_EQ (Inspector::addShiftedVoice (stage, position, c.rate), 0.75f) << "start " << c.start;
+        EXPECT_EQ (Probe::addShiftedVoice (stage, position, c.rate), 0.75f) << "start " << c.start;
         EXPECT_EQ (position, c.rate);
     }
 }
@@ -349,7 +349,7 @@ TEST_F (CathedralVoiceTest, WindowFollowsTheDistanceAheadOfTheBlockStartFoldedIn
 {
     fillGrains ([] (int) { return 1.0f; });
     constexpr int blockStart = 1000;
-    Inspector::setWritePosition (stage, blockStart);
+    Probe::setWritePosition (stage, blockStart);
 
     const struct
     {
@@ -365,7 +365,7 @@ TEST_F (CathedralVoiceTest, WindowFollowsTheDistanceAheadOfTheBlockStartFoldedIn
     for (const auto& c : cases)
     {
         auto position = static_cast<float> ((blockStart + c.distance) % grainBufferLength);
-        EXPECT_NEAR (Inspector::addShiftedVoice (stage, position, 0.5f), c.window, 1.0e-6f) << "distance " << c.distance;
+        EXPECT_NEAR (Probe::addShiftedVoice (stage, position, 0.5f), c.window, 1.0e-6f) << "distance " << c.distance;
     }
 }
 
@@ -388,7 +388,7 @@ TEST_F (CathedralVoiceTest, VoicesStaySilentUntilTheyReadWrittenSlots)
 
         for (size_t voice = 0; voice < 4; ++voice)
             for (int i = 0; i < blockSize && firstNonZero[voice] < 0; ++i)
-                if (Inspector::voiceBlock (stage, voice)[i] != 0.0f)
+                if (Probe::voiceBlock (stage, voice)[i] != 0.0f)
                     firstNonZero[voice] = start + i;
     }
 

@@ -1,4 +1,4 @@
-#include "ReverbEngineInspector.h"
+#include "ReverbEngineProbe.h"
 #include "ReverbEngineTestSupport.h"
 
 #include "engine/Hadamard.h"
@@ -17,7 +17,7 @@ namespace
 // the mid signal read by the twelve taps, the 6 kHz low-passes and the early level.
 StereoSignal earlyReflections (const StereoSignal& input, const ReverbEngine& engine)
 {
-    const ReverbEngineInspector inspect (engine);
+    const ReverbEngineProbe inspect (engine);
     const auto rate = inspect.sampleRate();
     const auto q = 1.0f / std::sqrt (2.0f);
     doza::Biquad highPassLeft, highPassRight, lowPassLeft, lowPassRight;
@@ -191,7 +191,7 @@ TEST (ReverbEngineProcess, WalkStepsEvery129SamplesAcrossBlocksResetAndPrepare)
             else
                 processInBlocks (engine, noise (block, 0.1f), block);
         }
-        const ReverbEngineInspector inspect (engine);
+        const ReverbEngineProbe inspect (engine);
         EXPECT_EQ (inspect.walkRandomState(), walkStateAfter (c.steps)) << c.blocks.size() << " blocks";
         EXPECT_EQ (inspect.walkCounter(), c.counter);
         EXPECT_EQ (inspect.wander (0) == 0.0f, c.steps == 0);
@@ -227,7 +227,7 @@ TEST (ReverbEngineProcess, NonFiniteInputNeverReachesTheFeedbackLines)
         input.right[3001] = -bad;
         processInBlocks (engine, input);
 
-        const ReverbEngineInspector inspect (engine);
+        const ReverbEngineProbe inspect (engine);
         for (const auto value : inspect.feedbackContents())
             ASSERT_TRUE (std::isfinite (value));
     }

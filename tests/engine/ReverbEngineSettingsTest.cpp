@@ -1,4 +1,4 @@
-#include "ReverbEngineInspector.h"
+#include "ReverbEngineProbe.h"
 #include "ReverbEngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace
 {
 float gainOf (const ReverbEngine& engine)
 {
-    const ReverbEngineInspector inspect (engine);
+    const ReverbEngineProbe inspect (engine);
     for (int k = 1; k < ReverbEngine::numLines; ++k)
         EXPECT_EQ (inspect.feedbackGain (k), inspect.feedbackGain (0));
     return inspect.feedbackGain (0);
@@ -90,7 +90,7 @@ TEST (ReverbEngineSettings, DampingSetsTheHighShelfOfEveryLine)
         ReverbEngine engine;
         engine.prepare (stereoSpec (48000.0));
         engine.setDamping (c.amount);
-        const ReverbEngineInspector inspect (engine);
+        const ReverbEngineProbe inspect (engine);
         for (int k = 0; k < ReverbEngine::numLines; ++k)
         {
             const auto& shelf = inspect.dampingShelf (k);
@@ -108,7 +108,7 @@ TEST (ReverbEngineSettings, PrepareFlattensTheShelvesAndSetsWidthOne)
     engine.setWidth (1.3f);
     engine.prepare (stereoSpec (48000.0));
 
-    const ReverbEngineInspector inspect (engine);
+    const ReverbEngineProbe inspect (engine);
     EXPECT_EQ (inspect.width(), 1.0f);
     for (int k = 0; k < ReverbEngine::numLines; ++k)
         EXPECT_NEAR (magnitude (inspect.dampingShelf (k), 24000.0, 48000.0), 1.0, 1e-5);
@@ -130,7 +130,7 @@ TEST (ReverbEngineSettings, EarlyReflectionTapsAreLimitedByTheCapacity)
     {
         ReverbEngine engine;
         engine.prepare (stereoSpec (c.sampleRate));
-        const ReverbEngineInspector inspect (engine);
+        const ReverbEngineProbe inspect (engine);
         EXPECT_EQ (inspect.tapCapacity(), c.capacity) << c.sampleRate;
         EXPECT_NEAR (inspect.tapDelayLeft (0), c.tap0Left, 1e-4f);
         EXPECT_NEAR (inspect.tapDelayRight (0), c.tap0Right, 1e-4f);
@@ -141,7 +141,7 @@ TEST (ReverbEngineSettings, EarlyReflectionTapsAreLimitedByTheCapacity)
 
     ReverbEngine engine;
     engine.prepare (stereoSpec (48000.0));
-    const ReverbEngineInspector inspect (engine);
+    const ReverbEngineProbe inspect (engine);
     EXPECT_EQ (inspect.tapDelayLeft (11), 719.0f);
     EXPECT_EQ (inspect.tapDelayRight (11), 719.0f);
     EXPECT_NEAR (inspect.tapDelayLeft (10), 633.6f, 1e-3f);

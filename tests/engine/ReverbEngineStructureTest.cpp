@@ -1,4 +1,4 @@
-#include "ReverbEngineInspector.h"
+#include "ReverbEngineProbe.h"
 #include "ReverbEngineTestSupport.h"
 
 #include "engine/FilteredDelayLines.h"
@@ -12,7 +12,7 @@ namespace
 {
 std::vector<int> feedbackLengths (const ReverbEngine& engine)
 {
-    const ReverbEngineInspector inspect (engine);
+    const ReverbEngineProbe inspect (engine);
     std::vector<int> lengths;
     for (int k = 0; k < ReverbEngine::numLines; ++k)
     {
@@ -24,7 +24,7 @@ std::vector<int> feedbackLengths (const ReverbEngine& engine)
 
 std::vector<int> diffuserLengths (const ReverbEngine& engine, int block)
 {
-    const ReverbEngineInspector inspect (engine);
+    const ReverbEngineProbe inspect (engine);
     std::vector<int> lengths;
     for (int j = 0; j < ReverbEngine::numLines; ++j)
         lengths.push_back (inspect.diffuserLength (block, j));
@@ -150,7 +150,7 @@ TEST (ReverbEngineStructure, PreparingTwiceGivesTheSameLengthsAndTheWalkCarriesO
     engine.prepare (stereoSpec (48000.0));
     const auto first = feedbackLengths (engine);
     processInBlocks (engine, noise (1000, 0.5f));
-    const ReverbEngineInspector inspect (engine);
+    const ReverbEngineProbe inspect (engine);
     const auto state = inspect.walkRandomState();
     const auto counter = inspect.walkCounter();
     const auto wander = inspect.wander (3);
@@ -178,7 +178,7 @@ TEST (ReverbEngineStructure, UnusableSpecChangesNothing)
         ReverbEngine engine;
         engine.prepare (stereoSpec (48000.0));
         engine.prepare (spec);
-        EXPECT_EQ (ReverbEngineInspector (engine).sampleRate(), 48000.0);
+        EXPECT_EQ (ReverbEngineProbe (engine).sampleRate(), 48000.0);
         const auto output = processInBlocks (engine, input);
         EXPECT_EQ (output.left, expected.left) << "rate " << spec.sampleRate << " block " << spec.maximumBlockSize
                                                << " channels " << spec.numChannels;
@@ -190,7 +190,7 @@ TEST (ReverbEngineStructure, FeedbackMatrixIsTheOrthogonalHouseholderReflection)
 {
     ReverbEngine engine;
     engine.prepare (stereoSpec (48000.0));
-    const ReverbEngineInspector inspect (engine);
+    const ReverbEngineProbe inspect (engine);
 
     EXPECT_NEAR (inspect.matrix (0, 0), -0.8893f, 1e-4f);
     EXPECT_NEAR (inspect.matrix (0, 5), 0.1181f, 1e-4f);

@@ -7,10 +7,10 @@
 #include <vector>
 
 // Read-only access to the engine's state for the tests.
-class ReverbEngineInspector
+class ReverbEngineProbe
 {
 public:
-    explicit ReverbEngineInspector (const ReverbEngine& e) : engine (e) {}
+    explicit ReverbEngineProbe (const ReverbEngine& e) : engine (e) {}
 
     double sampleRate() const { return engine.sampleRate; }
     int diffuserLength (int block, int line) const { return engine.diffusers[(size_t) block].getLength (line); }
