@@ -65,11 +65,11 @@ void CathedralStage::prepare (const juce::dsp::ProcessSpec& spec)
     for (size_t k = 0; k < allPassFrequencies.size(); ++k)
         setFilters ({ &allPass[k] }, Coefficients::makeAllPass (sampleRate, allPassFrequencies[k], 0.7f));
 
-    for (size_t k = 0; k < echoLines.size(); ++k)
+    echoLine.setCapacity (static_cast<int> (sampleRate * 0.025));
+    for (size_t k = 0; k < echoTaps.size(); ++k)
     {
-        echoLines[k].setCapacity (static_cast<int> (sampleRate * 0.025));
         echoDelaySamples[k] = static_cast<float> (echoDelayMs[k] / 1000.0f * sampleRate);
-        echoLines[k].setDelay (echoDelaySamples[k]);
+        echoTaps[k] = echoLine.limit (echoDelaySamples[k]);
     }
 }
 
@@ -78,8 +78,7 @@ void CathedralStage::reset()
     for (auto* filter : allFilters())
         filter->reset();
 
-    for (auto& line : echoLines)
-        line.reset();
+    echoLine.reset();
 
     grainBuffer.clear();
     writePosition = 0;
@@ -326,11 +325,10 @@ float CathedralStage::echo (float feed) noexcept
     // Every tap is read before the feed is written; nothing is fed back.
     auto sum = 0.0f;
 
-    for (size_t k = 0; k < echoLines.size(); ++k)
-    {
-        sum += echoGains[k] * echoLines[k].read();
-        echoLines[k].write (feed);
-    }
+    for (size_t k = 0; k < echoTaps.size(); ++k)
+        sum += echoGains[k] * echoLine.readAt (echoTaps[k]);
+
+    echoLine.write (feed);
 
     return sum * 0.25f;
 }

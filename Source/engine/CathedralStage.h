@@ -52,7 +52,9 @@ class CathedralStage
     BiquadLanes voiceLowPass01, voiceLowPass23;
     std::array<BiquadLanes, 4> allPass;
 
-    std::array<LinearDelayLine, 4> echoLines;
+    // The four taps hear the same feed, so they read one line at their own delays.
+    LinearDelayLine echoLine;
+    std::array<LinearDelayLine::Delay, 4> echoTaps {};
     std::array<float, 4> echoDelaySamples {};
     std::array<float, 4> echoDelayMs { 3.0f, 7.0f, 11.0f, 19.0f };
     std::array<float, 4> echoGains { 0.5f, 0.35f, 0.25f, 0.15f };

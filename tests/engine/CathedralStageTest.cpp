@@ -16,7 +16,7 @@ struct CathedralStageProbe
     static void setWritePosition (CathedralStage& stage, int position) { stage.writePosition = position; }
     static const float* voiceBlock (const CathedralStage& stage, size_t voice) { return stage.voiceBlocks[voice].get(); }
     static std::array<float, 4> echoDelaySamples (const CathedralStage& stage) { return stage.echoDelaySamples; }
-    static int echoCapacity (const CathedralStage& stage, size_t tap) { return stage.echoLines[tap].getCapacity(); }
+    static int echoCapacity (const CathedralStage& stage, size_t) { return stage.echoLine.getCapacity(); }
     static float echo (CathedralStage& stage, float feed) { return stage.echo (feed); }
 
     static float addShiftedVoice (CathedralStage& stage, float& position, float rate)
