@@ -98,6 +98,14 @@ void ReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
         int lengths[numLines];
         for (int j = 0; j < numLines; ++j)
             lengths[j] = scaleFrom48k (diffuserLengths[b][j]);
+
+        // Block 0 runs twice per sample (the input's last pass, then the feedback's), each pass
+        // writing every line once. An even length keeps each pass reading only its own writes;
+        // an odd one would hand the input path's values to the network and the other way round.
+        if (b == 0)
+            for (auto& length : lengths)
+                length += length & 1;
+
         diffusers[(size_t) b].setLengths (lengths);
     }
 
