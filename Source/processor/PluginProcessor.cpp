@@ -55,7 +55,11 @@ void REDADEROAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     // Taking the style here means the first block sees no style change and resets nothing.
     if (rawValues.style != nullptr)
         currentStyle = static_cast<int> (rawValues.style->load());
-    setReverbStyle (currentStyle);
+
+    if (! stylePresetsSettled.exchange (true))
+        setReverbStyle (currentStyle);
+    else if (const auto* settings = findStyleSettings (currentStyle))
+        applyEngineSettings (*settings);
 }
 
 void REDADEROAudioProcessor::releaseResources()
@@ -149,6 +153,7 @@ void REDADEROAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     parameterState.replaceState (juce::ValueTree::fromXml (*xml));
+    stylePresetsSettled = true;
 }
 
 void REDADEROAudioProcessor::setReverbStyle (int style)

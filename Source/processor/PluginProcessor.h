@@ -37,6 +37,12 @@ private:
     // prepareToPlay replaces it with the parameter's style before the first block.
     int currentStyle = Style::cathedral;
 
+    // A new instance starts from its style's depth, hue and expanse; once it has (or once a saved
+    // state has been restored) those three belong to the user, and a later preparation, which
+    // hosts make whenever the rate or block size changes, must not overwrite them. Atomic because
+    // some hosts prepare on the audio thread while the message thread restores a state.
+    std::atomic<bool> stylePresetsSettled { false };
+
     // What was last handed to the engine and the stages; -1 means nothing yet. A value is handed
     // on only when it has moved past a threshold, since each hand-over recomputes filters.
     float lastDecaySeconds = -1.0f;

@@ -10,8 +10,8 @@ inline constexpr int cathedral = 1;
 inline constexpr int inferno = 2;
 } // namespace Style
 
-// What one style fixes: the reverb engine's damping and width, the values that every preparation
-// writes to "depth", "hue" and "expanse", and the level trim after the stages.
+// What one style fixes: the reverb engine's damping and width, the values that a new instance's
+// first preparation writes to "depth", "hue" and "expanse", and the level trim after the stages.
 struct StyleSettings
 {
     float damping;

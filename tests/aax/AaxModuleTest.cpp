@@ -282,7 +282,7 @@ TEST_F (AaxInstance, EveryStereoStyleReverberates)
 TEST_F (AaxInstance, BlockLongerThanTheMaximumPreparesAgain)
 {
     create (stereoToStereo, 2, 1024);
-    // Preparing writes the style's own depth (Canyon: 0.4) over a restored one.
+    // Preparing again keeps the restored depth rather than the style's own (Canyon: 0.4).
     restore ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters>"
              "<PARAM id=\"style\" value=\"0.0\"/><PARAM id=\"depth\" value=\"0.8\"/></Parameters>");
 
@@ -292,7 +292,7 @@ TEST_F (AaxInstance, BlockLongerThanTheMaximumPreparesAgain)
     resize (2, 2048);
     fillBurst (inputs[0]);
     process (false);
-    EXPECT_NEAR (valueIn (chunkText(), "depth"), 0.4, 1.0e-6);
+    EXPECT_NEAR (valueIn (chunkText(), "depth"), 0.8, 1.0e-6);
     EXPECT_GT (rms (outputs[0]), 0.0) << "the whole long block is processed";
 }
 

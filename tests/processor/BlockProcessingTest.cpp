@@ -163,10 +163,11 @@ TEST_F (BlockProcessing, TheDecayTimeIsHandedOverOnlyWhenItMovesBeyondATolerance
         EXPECT_NEAR (probe.lastDecaySeconds(), step.handedSeconds, 1.0e-5f) << step.expanse;
     }
 
+    // A new preparation hands the decay over again: the expanse the host left, 0.
     prepare (processor);
     EXPECT_EQ (probe.lastDecaySeconds(), -1.0f);
     feedNoise (processor, 1);
-    EXPECT_NEAR (probe.lastDecaySeconds(), 13.75f, 1.0e-5f);
+    EXPECT_NEAR (probe.lastDecaySeconds(), 5.0f, 1.0e-5f);
 }
 
 TEST_F (BlockProcessing, TheHueReachesTheToneStageOrTheInfernoStageBeyondATolerance)

@@ -3,6 +3,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
+#include "../engine/ReverbEngineProbe.h"
 #include "../engine/StageSignals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,6 +26,7 @@ public:
     float lastInfernoHue() const { return processor.lastInfernoHue; }
     float currentDepth() const { return processor.depthStage.getCurrentDepth(); }
     float toneHighCornerHz() const { return processor.toneStage.getHighCornerHz(); }
+    float engineWidth() const { return ReverbEngineProbe (processor.reverbEngine).width(); }
     const juce::AudioBuffer<float>& dryBuffer() const { return processor.dryBuffer; }
     const juce::AudioBuffer<float>& scratchBuffer() const { return processor.scratchBuffer; }
 

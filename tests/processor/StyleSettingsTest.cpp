@@ -79,32 +79,109 @@ TEST_F (Styles, PreparingWritesTheStylesDepthHueAndExpanseTellingTheHost)
     }
 }
 
-TEST_F (Styles, ARestoredStateKeepsStyleMixAndDriveButThePreparationRewritesTheRest)
+juce::MemoryBlock savedState (int style)
+{
+    REDADEROAudioProcessor source;
+    setParameter (source, ParameterIds::style, static_cast<float> (style));
+    setParameter (source, ParameterIds::depth, 0.8f);
+    setParameter (source, ParameterIds::hue, 0.9f);
+    setParameter (source, ParameterIds::expanse, 0.8f);
+    setParameter (source, ParameterIds::mix, 0.3f);
+    setParameter (source, ParameterIds::infernoDrive, 2.5f);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    return state;
+}
+
+// A reopened project: the host restores the state and prepares, in either order, and may prepare
+// again later. The user's values survive every preparation.
+TEST_F (Styles, ARestoredStateKeepsEveryValueThroughLaterPreparations)
+{
+    enum class Order { restoreThenPrepare, prepareRestorePrepare };
+    for (const auto& preset : presets)
+        for (const auto order : { Order::restoreThenPrepare, Order::prepareRestorePrepare })
+        {
+            SCOPED_TRACE (testing::Message() << preset.style << (order == Order::restoreThenPrepare ? " restore, prepare"
+                                                                                                   : " prepare, restore, prepare"));
+            const auto state = savedState (preset.style);
+            REDADEROAudioProcessor processor;
+            if (order == Order::prepareRestorePrepare)
+                prepare (processor);
+            processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+            HostRecorder host;
+            processor.addListener (&host);
+            prepare (processor);
+            processor.prepareToPlay (96000.0, 256);
+            processor.removeListener (&host);
+
+            EXPECT_TRUE (host.changes.empty());
+            EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::style), static_cast<float> (preset.style));
+            EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::depth), 0.8f);
+            EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::hue), 0.9f);
+            EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::expanse), 0.8f);
+            EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::mix), 0.3f);
+            EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::infernoDrive), 2.5f);
+            EXPECT_FLOAT_EQ (ProcessorProbe (processor).engineWidth(), styleSettingsTable[(size_t) preset.style].width);
+        }
+}
+
+// A malformed block restores nothing, so the instance is still new and takes its style's values.
+TEST_F (Styles, AMalformedStateLeavesTheFirstPreparationToTheStyle)
+{
+    REDADEROAudioProcessor processor;
+    const char garbage[] = "not a state";
+    processor.setStateInformation (garbage, static_cast<int> (sizeof (garbage)));
+    prepare (processor);
+
+    EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::depth), presets[0].depth);
+    EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::hue), presets[0].hue);
+    EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::expanse), presets[0].expanse);
+}
+
+// Hosts prepare again for a new rate or block size, or whenever they reactivate a plug-in.
+TEST_F (Styles, APreparationAfterTheFirstKeepsWhatTheHostSetInBetween)
 {
     for (const auto& preset : presets)
     {
         SCOPED_TRACE (preset.style);
-        REDADEROAudioProcessor source;
-        setParameter (source, ParameterIds::style, static_cast<float> (preset.style));
-        setParameter (source, ParameterIds::depth, 0.8f);
-        setParameter (source, ParameterIds::hue, 0.9f);
-        setParameter (source, ParameterIds::expanse, 0.95f);
-        setParameter (source, ParameterIds::mix, 0.3f);
-        setParameter (source, ParameterIds::infernoDrive, 2.5f);
-        juce::MemoryBlock state;
-        source.getStateInformation (state);
-
         REDADEROAudioProcessor processor;
-        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        setParameter (processor, ParameterIds::style, static_cast<float> (preset.style));
         prepare (processor);
+        setParameter (processor, ParameterIds::depth, 0.7f);
+        setParameter (processor, ParameterIds::hue, 0.1f);
+        setParameter (processor, ParameterIds::expanse, 0.6f);
 
-        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::style), static_cast<float> (preset.style));
-        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::mix), 0.3f);
-        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::infernoDrive), 2.5f);
-        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::depth), preset.depth);
-        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::hue), preset.hue);
-        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::expanse), preset.expanse);
+        HostRecorder host;
+        processor.addListener (&host);
+        processor.prepareToPlay (44100.0, 1024);
+        processor.removeListener (&host);
+
+        EXPECT_TRUE (host.changes.empty());
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::depth), 0.7f);
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::hue), 0.1f);
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::expanse), 0.6f);
     }
+}
+
+TEST_F (Styles, AStyleChangedBetweenPreparationsChangesOnlyTheEngineSettings)
+{
+    REDADEROAudioProcessor processor;
+    prepare (processor); // Canyon
+    setParameter (processor, ParameterIds::style, static_cast<float> (Style::cathedral));
+
+    HostRecorder host;
+    processor.addListener (&host);
+    prepare (processor);
+    processor.removeListener (&host);
+
+    EXPECT_TRUE (host.changes.empty());
+    ProcessorProbe probe (processor);
+    EXPECT_EQ (probe.currentStyle(), Style::cathedral);
+    EXPECT_FLOAT_EQ (probe.engineWidth(), styleSettingsTable[Style::cathedral].width);
+    EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::depth), presets[0].depth);
+    EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::hue), presets[0].hue);
+    EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::expanse), presets[0].expanse);
 }
 
 TEST_F (Styles, AnIndexThatNamesNoStyleChangesNothing)

@@ -44,6 +44,21 @@ juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
 
     return { stream.getData(), static_cast<size_t> (stream.getSize()) };
 }
+
+// A parameter's value as the component holds it, read from the parameter block of its state.
+double storedValue (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    const auto state = componentState (plugin);
+    if (state.getSize() < 9)
+        return -1.0;
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (state.getData()) + 8),
+                             readLittleEndian32 (state, 4));
+    if (const auto xml = juce::parseXML (text))
+        for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == id)
+                return param->getDoubleAttribute ("value", -1.0);
+    return -1.0;
+}
 } // namespace
 
 TEST (Vst3State, StreamHoldsTheParameterBlockThenJucesPrivateData)
@@ -111,4 +126,32 @@ TEST (Vst3State, RoundTripThroughTheHostRestoresEveryParameter)
     for (int i = 0; i < 7; ++i)
         EXPECT_NEAR (restored->getParameters()[i]->getValue(), settings[i].normalised, 1.0e-4f) << settings[i].name;
 }
+// A reopened project: the host restores the state, then activates the plug-in, and may activate it
+// again at another rate. Immerse, Hue and Expanse keep the saved values throughout.
+TEST (Vst3State, PreparingAfterARestoreKeepsTheSavedValues)
+{
+    struct Setting { int index; const char* id; float normalised; };
+    const Setting settings[] { { 1, "depth", 0.8f }, { 2, "hue", 0.9f }, { 3, "expanse", 0.8f } };
+
+    juce::MemoryBlock saved;
+    {
+        auto original = Vst3Host::createInstance();
+        ASSERT_NE (original, nullptr);
+        for (const auto& setting : settings)
+            original->getParameters()[setting.index]->setValueNotifyingHost (setting.normalised);
+        original->getStateInformation (saved);
+    }
+
+    auto restored = Vst3Host::createInstance();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    for (const auto rate : { 48000.0, 96000.0 })
+    {
+        restored->prepareToPlay (rate, 512);
+        restored->releaseResources();
+        for (const auto& setting : settings)
+            EXPECT_NEAR (storedValue (*restored, setting.id), setting.normalised, 1.0e-4) << setting.id << " at " << rate;
+    }
+}
+
 } // namespace doza::test
