@@ -3,6 +3,9 @@
 #ifndef DOZA_DEV_IMAGE_FOLDER
  #define DOZA_DEV_IMAGE_FOLDER ""
 #endif
+#ifndef DOZA_SOURCE_ART_FOLDER
+ #define DOZA_SOURCE_ART_FOLDER ""
+#endif
 
 namespace
 {
@@ -28,10 +31,12 @@ juce::Image loadImageFile (const juce::File& file)
 
 UiImageFolders UiImageFolders::ofThisBuild()
 {
-    // This file lives in <root>/Source/editor; the artwork folder lies in <root>.
-    const auto thisFile = juce::File::getCurrentWorkingDirectory().getChildFile (__FILE__);
+    // The build gives the folder's absolute path: __FILE__ may be relative (ccache's base_dir, or
+    // a build outside the tree), and a relative folder would be resolved against the host's
+    // working directory.
+    const juce::String sourceArtFolder (DOZA_SOURCE_ART_FOLDER);
     return { DOZA_DEV_IMAGE_FOLDER,
-             thisFile.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("DOZA ZIRO UI") };
+             juce::File::isAbsolutePath (sourceArtFolder) ? juce::File (sourceArtFolder) : juce::File() };
 }
 
 juce::Image loadUiImage (const juce::String& fileName, const void* data, int dataSize)
