@@ -19,6 +19,9 @@ constexpr float recomputeDb = 0.01f;  // smallest gain movement worth new shelve
 void ToneStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
+    const auto crossoverLength = doza::switchFadeLength (sampleRate);
+    cornerCrossoverHoldLength = crossoverLength / 4;
+    cornerCrossover.setLength (crossoverLength - cornerCrossoverHoldLength);
     reset();
 
     const auto peak = doza::makePeakFilter (sampleRate, peakHz, peakQ, juce::Decibels::decibelsToGain (peakGainDb));
@@ -32,6 +35,7 @@ void ToneStage::prepare (const juce::dsp::ProcessSpec& spec)
     // Always, so that the shelves match the new rate even when the gains did not move.
     lowGainDb = lowGainSmoother.getCurrentValue();
     highGainDb = highGainSmoother.getCurrentValue();
+    shelfCornerHz = highCornerHz;
     computeShelves();
 }
 
@@ -39,6 +43,10 @@ void ToneStage::reset() noexcept
 {
     for (auto* filter : { &lowShelfL, &lowShelfR, &highShelfL, &highShelfR, &peakL, &peakR })
         filter->reset();
+
+    // Without their state the fading shelves have nothing left to hand over.
+    cornerCrossoverHold = 0;
+    cornerCrossover.snapTo (1.0f);
 }
 
 void ToneStage::setTone (float tone) noexcept
@@ -67,6 +75,11 @@ void ToneStage::updateCoefficients() noexcept
     if (std::abs (lo - lowGainDb) < recomputeDb && std::abs (hi - highGainDb) < recomputeDb)
         return;
 
+    // A flat shelf holds no state that new coefficients could clash with.
+    if (highCornerHz != shelfCornerHz && highGainDb != 0.0f)
+        beginCornerCrossover();
+    shelfCornerHz = highCornerHz;
+
     lowGainDb = lo;
     highGainDb = hi;
     computeShelves();
@@ -86,7 +99,11 @@ void ToneStage::process (juce::AudioBuffer<float>& buffer) noexcept
     {
         updateCoefficients();
 
-        for (int i = start, end = std::min (start + stepInterval, numSamples); i < end; ++i)
+        const auto end = std::min (start + stepInterval, numSamples);
+        const auto crossing = cornerCrossoverHold > 0 || cornerCrossover.isRunning();
+        const auto crossoverEnd = crossing ? processCrossover (left, right, start, end) : start;
+
+        for (int i = crossoverEnd; i < end; ++i)
         {
             left[i] = peakL.processSample (highShelfL.processSample (lowShelfL.processSample (left[i])));
             right[i] = peakR.processSample (highShelfR.processSample (lowShelfR.processSample (right[i])));
@@ -101,7 +118,54 @@ void ToneStage::computeShelves() noexcept
     lowShelfL.setCoefficients (low);
     lowShelfR.setCoefficients (low);
 
-    const auto high = doza::makeHighShelf (sampleRate, highCornerHz, shelfQ, juce::Decibels::decibelsToGain (highGainDb));
+    const auto highGain = juce::Decibels::decibelsToGain (highGainDb);
+    const auto high = doza::makeHighShelf (sampleRate, shelfCornerHz, shelfQ, highGain);
     highShelfL.setCoefficients (high);
     highShelfR.setCoefficients (high);
+
+    // The fading shelves glide on with the gains, as they would have without the new corner.
+    if (cornerCrossoverHold > 0 || cornerCrossover.isRunning())
+    {
+        const auto fading = doza::makeHighShelf (sampleRate, fadingCornerHz, shelfQ, highGain);
+        fadingHighShelfL.setCoefficients (fading);
+        fadingHighShelfR.setCoefficients (fading);
+    }
+}
+
+// The new shelves keep the state of the old ones, as they would without the crossover. A new
+// corner while a crossover runs starts another from the shelves in use; the fading ones are
+// given up.
+void ToneStage::beginCornerCrossover() noexcept
+{
+    fadingHighShelfL = highShelfL;
+    fadingHighShelfR = highShelfR;
+    fadingPeakL = peakL;
+    fadingPeakR = peakR;
+    fadingCornerHz = shelfCornerHz;
+    cornerCrossoverHold = cornerCrossoverHoldLength;
+    cornerCrossover.snapTo (0.0f);
+    cornerCrossover.rampTo (1.0f);
+}
+
+int ToneStage::processCrossover (float* left, float* right, int start, int end) noexcept
+{
+    auto i = start;
+    for (; i < end && (cornerCrossoverHold > 0 || cornerCrossover.isRunning()); ++i)
+    {
+        const auto lowL = lowShelfL.processSample (left[i]);
+        const auto lowR = lowShelfR.processSample (right[i]);
+        const auto newL = peakL.processSample (highShelfL.processSample (lowL));
+        const auto newR = peakR.processSample (highShelfR.processSample (lowR));
+        const auto oldL = fadingPeakL.processSample (fadingHighShelfL.processSample (lowL));
+        const auto oldR = fadingPeakR.processSample (fadingHighShelfR.processSample (lowR));
+
+        auto weight = 0.0f;
+        if (cornerCrossoverHold > 0)
+            --cornerCrossoverHold;
+        else
+            weight = cornerCrossover.next();
+        left[i] = oldL + weight * (newL - oldL);
+        right[i] = oldR + weight * (newR - oldR);
+    }
+    return i;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/SwitchFade.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -24,6 +25,21 @@ class ToneStage
     float lowGainDb = 0.0f;
     float highCornerHz = 8000.0f;
     float highGainDb = 0.0f;
+
+    // New coefficients with another corner would meet state built by the old ones and click.
+    // So while the corner changes, the old high shelves (and a copy of the peaks after them) run
+    // on beside the new ones for a few milliseconds, and the output crosses over to the new
+    // ones, which alone are what the stage is without the crossover.
+    doza::Biquad fadingHighShelfL, fadingHighShelfR;
+    doza::Biquad fadingPeakL, fadingPeakR;
+    float shelfCornerHz = 8000.0f;  // the corner behind highShelfL and highShelfR
+    float fadingCornerHz = 8000.0f; // the corner behind the fading shelves
+    // The new shelves start with a transient of their own (the old state under new
+    // coefficients), so they stay silent for the first quarter of the crossover, and the
+    // linear crossfade takes the rest.
+    int cornerCrossoverHold = 0;      // samples left before the crossfade
+    int cornerCrossoverHoldLength = 0;
+    doza::LinearRamp cornerCrossover; // weight of the new shelves
 
     double sampleRate = 44100.0;
 
@@ -52,4 +68,13 @@ public:
 private:
     // Both shelf pairs from the corners and the gains they are computed with.
     void computeShelves() noexcept;
+
+    // The shelves with the corner in use go on fading out beside the new ones.
+    void beginCornerCrossover() noexcept;
+
+    // The crossover's samples of [start, end) of a step, with the old and new chains side by side.
+    int processCrossover (float* left, float* right, int start, int end) noexcept;
+
+    // Tests shorten the crossover (to nothing, for the stage without it).
+    friend struct ToneStageProbe;
 };

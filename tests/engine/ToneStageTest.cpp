@@ -1,6 +1,7 @@
 #include "engine/ToneStage.h"
 
 #include "StageSignals.h"
+#include "ToneStageProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +165,78 @@ TEST (ToneStage, TouchesOnlyChannelsZeroAndOne)
     stage.process (threeOut);
     EXPECT_FALSE (sameSamples (threeOut, three, 0));
     EXPECT_TRUE (sameSamples (threeOut, three, 2));
+}
+
+namespace
+{
+// The stage on noise in blocks of the given length; the hue moves to `to` before block
+// `atBlock`. With `crossover` false the stage takes a new corner in one sample.
+std::vector<float> renderHueMove (double rate, int blockLength, float from, float to, int atBlock, bool crossover,
+                                  int length)
+{
+    auto stage = preparedAt (rate, from);
+    if (! crossover)
+        ToneStageProbe::setCrossoverLength (stage, 0);
+
+    const auto input = noise (2, length, 0.5f, 11);
+    std::vector<float> output;
+    for (int start = 0, block = 0; start < length; start += blockLength, ++block)
+    {
+        if (block == atBlock)
+            stage.setTone (to);
+        const auto count = std::min (blockLength, length - start);
+        juce::AudioBuffer<float> buffer (2, count);
+        buffer.copyFrom (0, 0, input, 0, start, count);
+        buffer.copyFrom (1, 0, input, 1, start, count);
+        stage.process (buffer);
+        for (int i = 0; i < count; ++i)
+        {
+            output.push_back (buffer.getSample (0, i));
+            output.push_back (buffer.getSample (1, i));
+        }
+    }
+    return output;
+}
+} // namespace
+
+// The shelves that take the new corner are the ones without the crossover: the output differs
+// from theirs only while the old shelves fade out, for 5 ms from the switch, however the
+// blocks fall.
+TEST (ToneStage, ANewCornerCrossesOverFromTheOldShelvesFor5Milliseconds)
+{
+    struct Case { double rate; int blockLength; float from, to; };
+    for (const auto& c : { Case { 48000.0, 512, 0.2f, 0.8f }, Case { 48000.0, 32, 0.8f, 0.2f },
+                           Case { 44100.0, 7, 0.2f, 0.8f }, Case { 44100.0, 512, 0.45f, 0.55f } })
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockLength << ", hue " << c.from << " -> " << c.to);
+        const auto length = 8192;
+        const auto atBlock = 1024 / c.blockLength;
+        const auto crossed = renderHueMove (c.rate, c.blockLength, c.from, c.to, atBlock, true, length);
+        const auto atOnce = renderHueMove (c.rate, c.blockLength, c.from, c.to, atBlock, false, length);
+
+        std::vector<int> differing;
+        for (size_t i = 0; i < crossed.size(); ++i)
+            if (crossed[i] != atOnce[i])
+                differing.push_back (static_cast<int> (i / 2));
+        ASSERT_FALSE (differing.empty());
+        EXPECT_GE (differing.front(), atBlock * c.blockLength);
+        EXPECT_LT (differing.back() - differing.front(), static_cast<int> (std::lround (0.005 * c.rate)));
+    }
+}
+
+TEST (ToneStage, AFlatShelfTakesANewCornerWithoutACrossover)
+{
+    // Prepared before any hue: the shelves are flat at the stage's first corner.
+    ToneStage crossed, atOnce;
+    for (auto* stage : { &crossed, &atOnce })
+        stage->prepare (specAt (sampleRate));
+    ToneStageProbe::setCrossoverLength (atOnce, 0);
+
+    auto a = noise (2, 4096, 0.5f, 5);
+    auto b = a;
+    crossed.setTone (0.3f);
+    atOnce.setTone (0.3f);
+    crossed.process (a);
+    atOnce.process (b);
+    EXPECT_TRUE (sameBlock (a, b));
 }
