@@ -12,7 +12,6 @@ namespace
 // Below these moves a hand-over would only recompute the same filters.
 constexpr float decayThresholdSeconds = 0.01f;
 constexpr float hueThreshold = 0.001f;
-constexpr float depthThreshold = 0.001f;
 
 constexpr float fallbackInfernoDrive = 7.2f;
 constexpr float infernoOutputGainDb = -16.0f;
@@ -43,6 +42,7 @@ void REDADEROAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     toneStage.prepare (spec);
     depthStage.prepare (spec);
     infernoStage.prepare (spec);
+    depthStageSwitch.prepare (sampleRate);
 
     dryBuffer.setSize (numProcessedChannels, maximumExpectedSamplesPerBlock);
     scratchBuffer.setSize (numProcessedChannels, maximumExpectedSamplesPerBlock);
@@ -55,6 +55,9 @@ void REDADEROAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     // Taking the style here means the first block sees no style change and resets nothing.
     if (rawValues.style != nullptr)
         currentStyle = static_cast<int> (rawValues.style->load());
+    nextStyle = currentStyle;
+    styleWetGain.setLength (doza::switchFadeLength (sampleRate));
+    styleWetGain.snapTo (1.0f);
 
     if (! stylePresetsSettled.exchange (true))
         setReverbStyle (currentStyle);
@@ -91,26 +94,18 @@ void REDADEROAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     followStyle (style);
     followDecay (rawValues.expanse->load());
-    if (style != Style::inferno)
-        followToneHue (hue);
-
     keepDryCopy (buffer);
 
-    if (style == Style::inferno)
-        saturate (buffer, hue);
+    // The running style keeps the block up to the end of its fade, the new one takes the rest.
+    const auto numSamples = buffer.getNumSamples();
+    const auto switchAt = samplesBeforeStyleSwitch (numSamples);
+    processWet (buffer, 0, switchAt, depth, hue);
+    if (switchAt < numSamples)
+    {
+        switchStyle (nextStyle);
+        processWet (buffer, switchAt, numSamples - switchAt, depth, hue);
+    }
 
-    reverbEngine.process (buffer);
-
-    if (style != Style::inferno)
-        toneStage.process (buffer);
-
-    if (depth > depthThreshold)
-        depthStage.process (buffer, depth);
-
-    if (style == Style::cathedral)
-        addCathedralLayer (buffer);
-
-    applyOutputTrim (buffer, style);
     mixDryAndWet (buffer);
     updateSignalPresent (buffer);
 }
@@ -227,19 +222,15 @@ void REDADEROAudioProcessor::routeInputChannels (juce::AudioBuffer<float>& buffe
         buffer.clear (channel, 0, numSamples);
 }
 
-// A new style cuts the old style's tail: its delay lines would otherwise ring on with the wrong
-// damping and width.
-void REDADEROAudioProcessor::followStyle (int style)
+// Only starts the running style's fade: the switch comes at its end. The newest style counts,
+// and the fade goes on from the gain it has reached.
+void REDADEROAudioProcessor::followStyle (int style) noexcept
 {
-    if (style == currentStyle)
+    if (style == nextStyle)
         return;
 
-    currentStyle = style;
-    reverbEngine.reset();
-    cathedralStage.reset();
-
-    if (const auto* settings = findStyleSettings (style))
-        applyEngineSettings (*settings);
+    nextStyle = style;
+    styleWetGain.rampTo (style == currentStyle ? 1.0f : 0.0f);
 }
 
 void REDADEROAudioProcessor::followDecay (float expanse)
@@ -269,6 +260,62 @@ void REDADEROAudioProcessor::keepDryCopy (const juce::AudioBuffer<float>& buffer
 
     for (int channel = 0; channel < numProcessedChannels; ++channel)
         dryBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
+}
+
+int REDADEROAudioProcessor::samplesBeforeStyleSwitch (int numSamples) const noexcept
+{
+    if (nextStyle == currentStyle)
+        return numSamples;
+    return std::min (numSamples, styleWetGain.remaining());
+}
+
+// The wet path for [start, start + numSamples) of the block, in the running style.
+void REDADEROAudioProcessor::processWet (juce::AudioBuffer<float>& buffer, int start, int numSamples, float depth,
+                                         float hue)
+{
+    if (numSamples == 0)
+        return;
+
+    // The block itself when it is whole, so that JUCE's silence flag is followed as before.
+    juce::AudioBuffer<float> part;
+    if (start != 0 || numSamples != buffer.getNumSamples())
+        part.setDataToReferTo (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, numSamples);
+    auto& wet = part.getNumChannels() > 0 ? part : buffer;
+
+    const auto style = currentStyle;
+    if (style != Style::inferno)
+        followToneHue (hue);
+
+    if (style == Style::inferno)
+        saturate (wet, hue);
+
+    reverbEngine.process (wet);
+
+    if (style != Style::inferno)
+        toneStage.process (wet);
+
+    depthStageSwitch.process (depthStage, wet, depth);
+
+    if (style == Style::cathedral)
+        addCathedralLayer (wet);
+
+    applyOutputTrim (wet, style);
+    fadeStyleWet (wet);
+}
+
+// A new style cuts the old style's tail: its delay lines would otherwise ring on with the wrong
+// damping and width. The new style starts from silence, but its early reflections answer the
+// input at once, so its output too rises over the fade's length.
+void REDADEROAudioProcessor::switchStyle (int style)
+{
+    currentStyle = style;
+    styleWetGain.snapTo (0.0f);
+    styleWetGain.rampTo (1.0f);
+    reverbEngine.reset();
+    cathedralStage.reset();
+
+    if (const auto* settings = findStyleSettings (style))
+        applyEngineSettings (*settings);
 }
 
 void REDADEROAudioProcessor::saturate (juce::AudioBuffer<float>& buffer, float hue)
@@ -303,6 +350,22 @@ void REDADEROAudioProcessor::applyOutputTrim (juce::AudioBuffer<float>& buffer, 
 {
     if (const auto* settings = findStyleSettings (style))
         buffer.applyGain (settings->outputTrim);
+}
+
+// The dry part of the mix is left alone: only the running style's own output fades.
+void REDADEROAudioProcessor::fadeStyleWet (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (! styleWetGain.isRunning())
+        return;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto gain = styleWetGain.next();
+        left[i] *= gain;
+        right[i] *= gain;
+    }
 }
 
 void REDADEROAudioProcessor::mixDryAndWet (juce::AudioBuffer<float>& buffer) noexcept

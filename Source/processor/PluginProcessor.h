@@ -4,7 +4,9 @@
 #include "engine/DepthStage.h"
 #include "engine/InfernoStage.h"
 #include "engine/ReverbEngine.h"
+#include "engine/SwitchFade.h"
 #include "engine/ToneStage.h"
+#include "processor/DepthStageSwitch.h"
 #include "processor/RawParameterValues.h"
 #include "processor/StyleSettings.h"
 
@@ -30,12 +32,19 @@ private:
     ToneStage toneStage;
     DepthStage depthStage;
     InfernoStage infernoStage;
+    DepthStageSwitch depthStageSwitch;
 
     juce::AudioBuffer<float> dryBuffer;     // the block as it arrived, for the dry/wet mix
     juce::AudioBuffer<float> scratchBuffer; // the copy of the block that the Cathedral stage turns into its layer
 
     // prepareToPlay replaces it with the parameter's style before the first block.
     int currentStyle = Style::cathedral;
+
+    // A new style waits until the running one's wet output has faded out over a few
+    // milliseconds, since cutting its tail at once clicks; a change back during the fade fades
+    // the running style in again instead.
+    int nextStyle = Style::cathedral;
+    doza::LinearRamp styleWetGain;
 
     // A new instance starts from its style's depth, hue and expanse; once it has (or once a saved
     // state has been restored) those three belong to the user, and a later preparation, which
@@ -81,16 +90,21 @@ public:
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    // The steps of processBlock, in the order in which it takes them.
+    // The steps of processBlock and of its wet path, processWet, in the order in which they
+    // are taken.
     void silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) const noexcept;
     void routeInputChannels (juce::AudioBuffer<float>& buffer) const noexcept;
-    void followStyle (int style);
+    void followStyle (int style) noexcept;
     void followDecay (float expanse);
     void followToneHue (float hue);
     void keepDryCopy (const juce::AudioBuffer<float>& buffer);
+    int samplesBeforeStyleSwitch (int numSamples) const noexcept;
+    void processWet (juce::AudioBuffer<float>& buffer, int start, int numSamples, float depth, float hue);
+    void switchStyle (int style);
     void saturate (juce::AudioBuffer<float>& buffer, float hue);
     void addCathedralLayer (juce::AudioBuffer<float>& buffer);
     void applyOutputTrim (juce::AudioBuffer<float>& buffer, int style) const noexcept;
+    void fadeStyleWet (juce::AudioBuffer<float>& buffer) noexcept;
     void mixDryAndWet (juce::AudioBuffer<float>& buffer) noexcept;
     void updateSignalPresent (const juce::AudioBuffer<float>& buffer) noexcept;
 

@@ -264,6 +264,12 @@ TEST_F (AaxInstance, EveryStereoStyleReverberates)
         SCOPED_TRACE (style);
         restore (std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters><PARAM id=\"style\" value=\"")
                  + style + "\"/></Parameters>");
+
+        // The restored style takes over once the running one has faded out, within this block.
+        for (auto& channel : inputs)
+            std::fill (channel.begin(), channel.end(), 0.0f);
+        process (false);
+
         fillBurst (inputs[0]);
         fillBurst (inputs[1]);
         process (false);

@@ -5,6 +5,7 @@
 
 #include "../engine/ReverbEngineProbe.h"
 #include "../engine/StageSignals.h"
+#include "../engine/ToneStageProbe.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -29,6 +30,21 @@ public:
     float engineWidth() const { return ReverbEngineProbe (processor.reverbEngine).width(); }
     const juce::AudioBuffer<float>& dryBuffer() const { return processor.dryBuffer; }
     const juce::AudioBuffer<float>& scratchBuffer() const { return processor.scratchBuffer; }
+
+    int nextStyle() const { return processor.nextStyle; }
+
+    // Makes every switch take one sample, as without crossovers, until the next preparation.
+    void switchInstantly()
+    {
+        processor.styleWetGain.setLength (0);
+        processor.styleWetGain.snapTo (1.0f);
+        auto& depthSwitch = processor.depthStageSwitch;
+        depthSwitch.stageWeight.setLength (0);
+        depthSwitch.fadingWeight.setLength (0);
+        depthSwitch.stageWeight.snapTo (depthSwitch.stageIn ? 1.0f : 0.0f);
+        depthSwitch.fadingWeight.snapTo (0.0f);
+        ToneStageProbe::setCrossoverLength (processor.toneStage, 0);
+    }
 
     bool engineRingsOn()
     {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace testing_support;
@@ -63,6 +64,37 @@ TEST_F (RealTimeSafety, ProcessingAllocatesNothingWhileEveryParameterMoves)
         block = stage_test::noise (2, blockSize, 0.5f, static_cast<unsigned> (i));
         const auto allocations = allocationsWhileProcessing (block);
         ASSERT_EQ (allocations, 0u) << "block " << i << ", style " << ProcessorProbe (processor).currentStyle();
+    }
+}
+
+// Short blocks, so that every fade and crossover spans several of them: the depth stage in and
+// out, the high shelf's corner both ways, a style change, and a second one during its fade.
+TEST_F (RealTimeSafety, NoFadeOrCrossoverAllocates)
+{
+    constexpr int shortBlock = 32;
+    prepare (processor, 2, 2, shortBlock);
+
+    const struct
+    {
+        const char* id;
+        float value;
+    } moves[] = {
+        { ParameterIds::hue, 0.2f }, { ParameterIds::depth, 0.0f }, { ParameterIds::depth, 0.4f },
+        { ParameterIds::hue, 0.8f }, { ParameterIds::hue, 0.3f },   { ParameterIds::style, 1.0f },
+        { ParameterIds::style, 2.0f }, { ParameterIds::style, 0.0f }, { ParameterIds::style, 1.0f },
+    };
+
+    unsigned seed = 0;
+    for (const auto& move : moves)
+    {
+        setParameter (processor, move.id, move.value);
+        // Style changes come in quick succession, inside one fade; the others get 40 ms.
+        const auto blocks = std::string (move.id) == ParameterIds::style ? 3 : 60;
+        for (int block = 0; block < blocks; ++block)
+        {
+            auto buffer = stage_test::noise (2, shortBlock, 0.5f, ++seed);
+            ASSERT_EQ (allocationsWhileProcessing (buffer), 0u) << move.id << " " << move.value << ", block " << block;
+        }
     }
 }
 

@@ -207,9 +207,11 @@ struct Switch
     bool cutsTheTail;
 };
 
-// A block of silence in the new style: after a reset the engine and the Cathedral stage hold
-// nothing; without one the engine still rings with the noise fed before.
-TEST_F (Styles, AStyleSwitchResetsTheEngineAndTheCathedralStageAtItsFirstBlock)
+// Silence in 32-sample blocks after the change: the old style's output first fades out over
+// 5 ms (240 samples at 48 kHz), and only then are the engine and the Cathedral stage reset and
+// the new settings applied. After a reset they hold nothing; without one the engine still
+// rings with the noise fed before.
+TEST_F (Styles, AStyleSwitchResetsTheEngineAndTheCathedralStageOnceTheOldStyleHasFadedOut)
 {
     const Switch cases[] = {
         { 1, 0, true }, { 1, 2, true }, { 0, 1, true }, { 0, 2, true }, { 2, 0, true }, { 2, 1, true },
@@ -217,25 +219,30 @@ TEST_F (Styles, AStyleSwitchResetsTheEngineAndTheCathedralStageAtItsFirstBlock)
     };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << c.from << " -> " << c.to);
-        REDADEROAudioProcessor processor;
-        setParameter (processor, ParameterIds::style, static_cast<float> (c.from));
-        prepare (processor);
-        feedNoise (processor, 20);
-
-        setParameter (processor, ParameterIds::style, static_cast<float> (c.to));
-        auto silence = makeSilence (2, blockSize);
-        process (processor, silence);
-
-        ProcessorProbe probe (processor);
-        EXPECT_EQ (probe.currentStyle(), c.to);
-        EXPECT_EQ (probe.engineRingsOn(), ! c.cutsTheTail);
-        if (c.from == 1)
+        for (const auto silentBlocks : { 7, 8 }) // 224 samples, within the fade; 256, past it
         {
-            EXPECT_EQ (probe.cathedralStageRingsOn(), ! c.cutsTheTail);
+            SCOPED_TRACE (testing::Message() << c.from << " -> " << c.to << ", " << silentBlocks << " blocks");
+            REDADEROAudioProcessor processor;
+            setParameter (processor, ParameterIds::style, static_cast<float> (c.from));
+            prepare (processor);
+            feedNoise (processor, 20);
+
+            setParameter (processor, ParameterIds::style, static_cast<float> (c.to));
+            for (int block = 0; block < silentBlocks; ++block)
+            {
+                auto silence = makeSilence (2, 32);
+                process (processor, silence);
+            }
+
+            const auto switched = c.cutsTheTail && silentBlocks == 8;
+            ProcessorProbe probe (processor);
+            EXPECT_EQ (probe.currentStyle(), switched || ! c.cutsTheTail ? c.to : c.from);
+            EXPECT_EQ (probe.engineRingsOn(), ! switched);
+            if (c.from == 1)
+            {
+                EXPECT_EQ (probe.cathedralStageRingsOn(), ! switched);
+            }
         }
-    }
 }
 
 TEST_F (Styles, OnlyTheFirstBlockOfANewStyleResets)
