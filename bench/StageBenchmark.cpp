@@ -41,16 +41,20 @@ void runBlocks (benchmark::State& state, ProcessBlock&& processBlock)
 
 const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (blockSize), 2 };
 
+// 0: settled; 1: gliding; 2: crossing over to a new high corner in every block.
 void toneStage (benchmark::State& state)
 {
-    const auto gliding = state.range (0) != 0;
+    const auto mode = state.range (0);
     ToneStage stage;
     stage.setTone (0.3f);
     stage.prepare (spec);
-    // Alternating hues keep both gains gliding and the shelves recomputed every few steps.
+    // Alternating hues keep both gains gliding and the shelves recomputed every few steps;
+    // hues on one side of 0.5 keep the high corner, hues on both sides move it every block.
     runBlocks (state, [&] (auto& buffer, bool odd)
     {
-        if (gliding)
+        if (mode == 1)
+            stage.setTone (odd ? 0.0f : 0.45f);
+        else if (mode == 2)
             stage.setTone (odd ? 0.0f : 1.0f);
         stage.process (buffer);
     });
@@ -77,6 +81,6 @@ void infernoStage (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (toneStage)->ArgName ("gliding")->Arg (0)->Arg (1);
+BENCHMARK (toneStage)->ArgName ("mode")->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (depthStage)->ArgName ("gliding")->Arg (0)->Arg (1);
 BENCHMARK (infernoStage)->ArgName ("gliding")->Arg (0)->Arg (1);
