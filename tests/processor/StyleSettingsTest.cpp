@@ -237,6 +237,7 @@ TEST_F (Styles, AStyleSwitchResetsTheEngineAndTheCathedralStageOnceTheOldStyleHa
             const auto switched = c.cutsTheTail && silentBlocks == 8;
             ProcessorProbe probe (processor);
             EXPECT_EQ (probe.currentStyle(), switched || ! c.cutsTheTail ? c.to : c.from);
+            EXPECT_EQ (probe.nextStyle(), c.to);
             EXPECT_EQ (probe.engineRingsOn(), ! switched);
             if (c.from == 1)
             {
