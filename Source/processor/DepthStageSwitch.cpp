@@ -100,29 +100,26 @@ void DepthStageSwitch::crossOver (DepthStage& stage, juce::AudioBuffer<float>& b
         fadingStage.process (fadingPart, fadingDepth);
     }
 
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        const auto* input = stageInput.getReadPointer (channel);
-        const auto* faded = fadingOutput.getReadPointer (channel);
-        auto* output = buffer.getWritePointer (channel);
+    const auto* inputL = stageInput.getReadPointer (0);
+    const auto* inputR = stageInput.getReadPointer (1);
+    const auto* fadedL = fadingOutput.getReadPointer (0);
+    const auto* fadedR = fadingOutput.getReadPointer (1);
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
 
-        // Both channels take the same weights.
-        auto stageRamp = stageWeight;
-        auto fadingRamp = fadingWeight;
-        for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // Out, the stage's share is 0 and the buffer holds the untouched signal.
+        const auto stageShare = stageWeight.next();
+        auto l = inputL[i] + stageShare * (left[i] - inputL[i]);
+        auto r = inputR[i] + stageShare * (right[i] - inputR[i]);
+        if (fading)
         {
-            const auto x = input[i];
-            const auto stageShare = stageRamp.next();
-            const auto fadingShare = fadingRamp.next();
-            auto y = x + stageShare * ((stageIn ? output[i] : x) - x);
-            if (fading)
-                y += fadingShare * (faded[i] - x);
-            output[i] = y;
+            const auto fadingShare = fadingWeight.next();
+            l += fadingShare * (fadedL[i] - inputL[i]);
+            r += fadingShare * (fadedR[i] - inputR[i]);
         }
-        if (channel == numChannels - 1)
-        {
-            stageWeight = stageRamp;
-            fadingWeight = fadingRamp;
-        }
+        left[i] = l;
+        right[i] = r;
     }
 }

@@ -32,7 +32,7 @@ private:
     ToneStage toneStage;
     DepthStage depthStage;
     InfernoStage infernoStage;
-    DepthStageSwitch depthStageSwitch;
+    DepthStageSwitch depthStageSwitch; // takes the depth stage in and out of the wet path
 
     juce::AudioBuffer<float> dryBuffer;     // the block as it arrived, for the dry/wet mix
     juce::AudioBuffer<float> scratchBuffer; // the copy of the block that the Cathedral stage turns into its layer

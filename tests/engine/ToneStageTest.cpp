@@ -169,10 +169,16 @@ TEST (ToneStage, TouchesOnlyChannelsZeroAndOne)
 
 namespace
 {
-// The stage on noise in blocks of the given length; the hue moves to `to` before block
-// `atBlock`. With `crossover` false the stage takes a new corner in one sample.
-std::vector<float> renderHueMove (double rate, int blockLength, float from, float to, int atBlock, bool crossover,
-                                  int length)
+struct HueMove
+{
+    int atBlock;
+    float hue;
+};
+
+// The stage on noise in blocks of the given length, the hue moving before the given blocks.
+// With `crossover` false the stage takes a new corner in one sample.
+std::vector<float> renderHueMoves (double rate, int blockLength, float from, const std::vector<HueMove>& moves,
+                                   bool crossover, int length = 8192)
 {
     auto stage = preparedAt (rate, from);
     if (! crossover)
@@ -182,8 +188,9 @@ std::vector<float> renderHueMove (double rate, int blockLength, float from, floa
     std::vector<float> output;
     for (int start = 0, block = 0; start < length; start += blockLength, ++block)
     {
-        if (block == atBlock)
-            stage.setTone (to);
+        for (const auto& move : moves)
+            if (move.atBlock == block)
+                stage.setTone (move.hue);
         const auto count = std::min (blockLength, length - start);
         juce::AudioBuffer<float> buffer (2, count);
         buffer.copyFrom (0, 0, input, 0, start, count);
@@ -197,6 +204,22 @@ std::vector<float> renderHueMove (double rate, int blockLength, float from, floa
     }
     return output;
 }
+
+// The first and last sample at which two renders differ, or -1.
+std::pair<int, int> differingSpan (const std::vector<float>& a, const std::vector<float>& b)
+{
+    std::pair<int, int> span { -1, -1 };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+        {
+            const auto sample = static_cast<int> (i / 2);
+            span.first = span.first < 0 ? sample : span.first;
+            span.second = sample;
+        }
+    return span;
+}
+
+int crossoverLength (double rate) { return static_cast<int> (std::lround (0.005 * rate)); }
 } // namespace
 
 // The shelves that take the new corner are the ones without the crossover: the output differs
@@ -209,19 +232,25 @@ TEST (ToneStage, ANewCornerCrossesOverFromTheOldShelvesFor5Milliseconds)
                            Case { 44100.0, 7, 0.2f, 0.8f }, Case { 44100.0, 512, 0.45f, 0.55f } })
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockLength << ", hue " << c.from << " -> " << c.to);
-        const auto length = 8192;
-        const auto atBlock = 1024 / c.blockLength;
-        const auto crossed = renderHueMove (c.rate, c.blockLength, c.from, c.to, atBlock, true, length);
-        const auto atOnce = renderHueMove (c.rate, c.blockLength, c.from, c.to, atBlock, false, length);
-
-        std::vector<int> differing;
-        for (size_t i = 0; i < crossed.size(); ++i)
-            if (crossed[i] != atOnce[i])
-                differing.push_back (static_cast<int> (i / 2));
-        ASSERT_FALSE (differing.empty());
-        EXPECT_GE (differing.front(), atBlock * c.blockLength);
-        EXPECT_LT (differing.back() - differing.front(), static_cast<int> (std::lround (0.005 * c.rate)));
+        const std::vector<HueMove> moves { { 1024 / c.blockLength, c.to } };
+        const auto span = differingSpan (renderHueMoves (c.rate, c.blockLength, c.from, moves, true),
+                                         renderHueMoves (c.rate, c.blockLength, c.from, moves, false));
+        ASSERT_GE (span.first, moves[0].atBlock * c.blockLength);
+        EXPECT_LT (span.second - span.first, crossoverLength (c.rate));
     }
+}
+
+// Back across 0.5 before the crossover has ended: a second crossover starts from the shelves in
+// use at the next recomputation (within a few glide steps), and 5 ms after it the stage is
+// exact again.
+TEST (ToneStage, ACornerChangeDuringACrossoverStartsAnother)
+{
+    const std::vector<HueMove> moves { { 32, 0.8f }, { 35, 0.2f } };
+    const auto span = differingSpan (renderHueMoves (sampleRate, 32, 0.2f, moves, true),
+                                     renderHueMoves (sampleRate, 32, 0.2f, moves, false));
+    ASSERT_GE (span.first, 32 * 32);
+    EXPECT_GT (span.second, 35 * 32);
+    EXPECT_LT (span.second, 35 * 32 + 4 * 32 + crossoverLength (sampleRate));
 }
 
 TEST (ToneStage, AFlatShelfTakesANewCornerWithoutACrossover)
