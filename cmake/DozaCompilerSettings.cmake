@@ -43,6 +43,9 @@ set(DOZA_JUCE_DEFINITIONS
     JUCE_USE_FLAC=0              # Debian's JUCE would otherwise need FLAC and Ogg at link time
     JUCE_USE_OGGVORBIS=0
     JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
+    # Linux speaks http and https through libcurl, loaded when first needed so that a machine
+    # without it still loads the module (Windows uses WinINet whatever this says).
+    JUCE_USE_CURL=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
     JUCE_VST3_CAN_REPLACE_VST2=0 # otherwise the wrapper wants a VST 2 header and the class ids change
     JUCE_STRICT_REFCOUNTEDPOINTER=1)

@@ -17,6 +17,10 @@ else
     config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 
+# The modules built for testing ask a closed loopback port for announcements, never the real
+# server; the announcement tests start servers of their own.
+config+=(-DDOZA_ANNOUNCEMENT_SERVER=http://127.0.0.1:9)
+
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja "${config[@]}"
 cmake --build "$build" -j"$(nproc)"

@@ -3,6 +3,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/Parameters.h"
 #include "engine/Smoothing.h"
+#include "announcements/AnnouncementReply.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,15 +21,31 @@ constexpr float cathedralLayerLevel = 0.35f;
 constexpr double mixRampSeconds = 0.05;
 constexpr float signalPresentRms = 0.001f;
 constexpr int numProcessedChannels = 2;
+
+// JUCE's curl layer takes a time-out of 0 as no limit at all, so both are always given.
+constexpr int listTimeoutMs = 30000;
+constexpr int reportTimeoutMs = 5000;
 } // namespace
 
 REDADEROAudioProcessor::REDADEROAudioProcessor()
-    : parameterState (*this, nullptr, "Parameters", createParameterLayout()),
-      rawValues (parameterState)
+    : REDADEROAudioProcessor (AnnouncementEndpoint::fromBuildSettings())
 {
 }
 
-REDADEROAudioProcessor::~REDADEROAudioProcessor() = default;
+REDADEROAudioProcessor::REDADEROAudioProcessor (AnnouncementEndpoint endpoint)
+    : parameterState (*this, nullptr, "Parameters", createParameterLayout()),
+      rawValues (parameterState),
+      announcementEndpoint (std::move (endpoint))
+{
+}
+
+REDADEROAudioProcessor::~REDADEROAudioProcessor()
+{
+    // Replies already posted find the processor gone; the request under way is cancelled and
+    // the waiting reports are dropped.
+    masterReference.clear();
+    announcementWorker.stop();
+}
 
 const juce::String REDADEROAudioProcessor::getName() const { return "DOZA ZIRO"; }
 
@@ -405,6 +422,46 @@ void REDADEROAudioProcessor::writeParameterNotifyingHost (const char* parameterI
 {
     if (auto* parameter = parameterState.getParameter (parameterId))
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void REDADEROAudioProcessor::fetchAnnouncements (std::function<void()> whenDone)
+{
+    fetchCompletions.push_back (std::move (whenDone));
+
+    // Parsed on the worker thread; only the finished records come back to the message thread.
+    const juce::WeakReference<REDADEROAudioProcessor> self (this);
+    announcementWorker.send ({ [endpoint = announcementEndpoint] { return endpoint.listRequest(); },
+                               false, listTimeoutMs, maxListReplyBytes,
+                               [self] (std::optional<juce::MemoryBlock> reply)
+                               {
+                                   auto records = reply ? parseAnnouncementReply (reply->toString())
+                                                        : std::nullopt;
+                                   juce::MessageManager::callAsync ([self, records]
+                                   {
+                                       if (auto* processor = self.get())
+                                           processor->takeInAnnouncementReply (records);
+                                   });
+                               } });
+}
+
+void REDADEROAudioProcessor::takeInAnnouncementReply (std::optional<std::vector<Announcement>> records)
+{
+    if (records)
+        announcements = std::move (*records);
+
+    if (fetchCompletions.empty())
+        return;
+    auto whenDone = std::move (fetchCompletions.front());
+    fetchCompletions.pop_front();
+    if (whenDone)
+        whenDone();
+}
+
+void REDADEROAudioProcessor::reportAnnouncementEvent (const juce::String& announcementId, const juce::String& action)
+{
+    announcementWorker.send ({ [endpoint = announcementEndpoint, announcementId, action]
+                               { return endpoint.reportRequest (announcementId, action); },
+                               true, reportTimeoutMs, maxReportReplyBytes, {} });
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

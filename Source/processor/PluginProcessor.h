@@ -1,5 +1,8 @@
 #pragma once
 
+#include "announcements/Announcement.h"
+#include "announcements/AnnouncementEndpoint.h"
+#include "announcements/AnnouncementWorker.h"
 #include "engine/CathedralStage.h"
 #include "engine/DepthStage.h"
 #include "engine/InfernoStage.h"
@@ -13,6 +16,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
 
 // The plug-in object that JUCE's format clients create and drive: the parameter tree, the reverb
 // engine with its four stages, and the per-block work that joins them.
@@ -23,6 +30,10 @@ public:
     // another thread (the editor's glow) to read.
     std::atomic<bool> signalPresent { false };
     juce::AudioProcessorValueTreeState parameterState;
+
+    // The records of the last well-formed announcement reply; the editor shows the first.
+    // Written and read on the message thread alone.
+    std::vector<Announcement> announcements;
 
 private:
     RawParameterValues rawValues;
@@ -60,8 +71,15 @@ private:
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother { 1.0f };
 
+    AnnouncementEndpoint announcementEndpoint;
+    // What to run when each fetch under way has been taken in, oldest first (message thread).
+    std::deque<std::function<void()>> fetchCompletions;
+    AnnouncementWorker announcementWorker;
+
 public:
     REDADEROAudioProcessor();
+    // Tests point the announcement requests at a server of their own.
+    explicit REDADEROAudioProcessor (AnnouncementEndpoint endpoint);
     ~REDADEROAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -87,6 +105,15 @@ public:
     // parameters, telling the host. An index that names no style changes nothing.
     void setReverbStyle (int style);
 
+    // Asks the announcement server for its list on the processor's own thread and returns at
+    // once. When the reply is in, on the message thread, a well-formed one replaces
+    // `announcements` and then whenDone runs, also after a failure; neither happens once the
+    // processor has gone. Message thread only.
+    void fetchAnnouncements (std::function<void()> whenDone = {});
+    // Queues one event report ("shown", "clicked", "dismissed") behind the requests already
+    // queued and returns at once; its reply is not looked at. Message thread only.
+    void reportAnnouncementEvent (const juce::String& announcementId, const juce::String& action);
+
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -111,8 +138,13 @@ private:
     void applyEngineSettings (const StyleSettings& settings);
     void writeParameterNotifyingHost (const char* parameterId, float value);
 
+    void takeInAnnouncementReply (std::optional<std::vector<Announcement>> records);
+
     // Tests read the private state through it.
     friend class ProcessorProbe;
 
+    // juce::AudioProcessor is not weak-referenceable; the announcement replies and report jobs
+    // need to know whether their processor still exists.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (REDADEROAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (REDADEROAudioProcessor)
 };
