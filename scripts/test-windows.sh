@@ -7,7 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/windows"
 
-"$root/scripts/build-windows.sh" windows_module_file_tests windows_hosted_module_tests windows_editor_tests
+# The module under test asks a closed loopback port for announcements, never the real server.
+DOZA_ANNOUNCEMENT_SERVER=http://127.0.0.1:9 \
+    "$root/scripts/build-windows.sh" windows_module_file_tests windows_hosted_module_tests windows_editor_tests
 
 # A Wine prefix of our own inside the build folder; no Mono or Gecko installer prompts.
 export WINEPREFIX="$build/wine"
