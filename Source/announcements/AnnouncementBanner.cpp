@@ -41,11 +41,6 @@ void AnnouncementBanner::setAnnouncement (const Announcement& newAnnouncement)
     repaint();
 }
 
-juce::Font AnnouncementBanner::titleFont() { return juce::Font (14.0f, juce::Font::bold); }
-juce::Font AnnouncementBanner::messageFont() { return juce::Font (12.0f, juce::Font::plain); }
-juce::Font AnnouncementBanner::linkFont() { return juce::Font (13.0f, juce::Font::bold); }
-juce::Font AnnouncementBanner::closeFont() { return juce::Font (18.0f, juce::Font::bold); }
-
 void AnnouncementBanner::mouseMove (const juce::MouseEvent& event)
 {
     const auto position = event.getPosition();
@@ -126,3 +121,9 @@ void AnnouncementBanner::resized()
     const auto link = std::min (left, linkColumnWidth);
     linkBounds = { left - link + linkInset, 0, std::max (0, link - 2 * linkInset), std::max (0, h) };
 }
+
+// JUCE's default sans-serif typeface at these heights and styles.
+juce::Font AnnouncementBanner::titleFont() { return juce::Font (14.0f, juce::Font::bold); }
+juce::Font AnnouncementBanner::messageFont() { return juce::Font (12.0f, juce::Font::plain); }
+juce::Font AnnouncementBanner::linkFont() { return juce::Font (13.0f, juce::Font::bold); }
+juce::Font AnnouncementBanner::closeFont() { return juce::Font (18.0f, juce::Font::bold); }

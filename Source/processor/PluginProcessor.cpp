@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -178,6 +179,33 @@ void REDADEROAudioProcessor::setReverbStyle (int style)
     writeParameterNotifyingHost (ParameterIds::depth, settings->depth);
     writeParameterNotifyingHost (ParameterIds::hue, settings->hue);
     writeParameterNotifyingHost (ParameterIds::expanse, settings->expanse);
+}
+
+void REDADEROAudioProcessor::fetchAnnouncements (std::function<void()> whenDone)
+{
+    fetchCompletions.push_back (std::move (whenDone));
+
+    // Parsed on the worker thread; only the finished records come back to the message thread.
+    const juce::WeakReference<REDADEROAudioProcessor> self (this);
+    announcementWorker.send ({ [endpoint = announcementEndpoint] { return endpoint.listRequest(); },
+                               false, listTimeoutMs, maxListReplyBytes,
+                               [self] (std::optional<juce::MemoryBlock> reply)
+                               {
+                                   auto records = reply ? parseAnnouncementReply (reply->toString())
+                                                        : std::nullopt;
+                                   juce::MessageManager::callAsync ([self, records = std::move (records)]() mutable
+                                   {
+                                       if (auto* processor = self.get())
+                                           processor->takeInAnnouncementReply (std::move (records));
+                                   });
+                               } });
+}
+
+void REDADEROAudioProcessor::reportAnnouncementEvent (const juce::String& announcementId, const juce::String& action)
+{
+    announcementWorker.send ({ [endpoint = announcementEndpoint, announcementId, action]
+                               { return endpoint.reportRequest (announcementId, action); },
+                               true, reportTimeoutMs, maxReportReplyBytes, {} });
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout REDADEROAudioProcessor::createParameterLayout()
@@ -424,26 +452,6 @@ void REDADEROAudioProcessor::writeParameterNotifyingHost (const char* parameterI
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-void REDADEROAudioProcessor::fetchAnnouncements (std::function<void()> whenDone)
-{
-    fetchCompletions.push_back (std::move (whenDone));
-
-    // Parsed on the worker thread; only the finished records come back to the message thread.
-    const juce::WeakReference<REDADEROAudioProcessor> self (this);
-    announcementWorker.send ({ [endpoint = announcementEndpoint] { return endpoint.listRequest(); },
-                               false, listTimeoutMs, maxListReplyBytes,
-                               [self] (std::optional<juce::MemoryBlock> reply)
-                               {
-                                   auto records = reply ? parseAnnouncementReply (reply->toString())
-                                                        : std::nullopt;
-                                   juce::MessageManager::callAsync ([self, records]
-                                   {
-                                       if (auto* processor = self.get())
-                                           processor->takeInAnnouncementReply (records);
-                                   });
-                               } });
-}
-
 void REDADEROAudioProcessor::takeInAnnouncementReply (std::optional<std::vector<Announcement>> records)
 {
     if (records)
@@ -455,13 +463,6 @@ void REDADEROAudioProcessor::takeInAnnouncementReply (std::optional<std::vector<
     fetchCompletions.pop_front();
     if (whenDone)
         whenDone();
-}
-
-void REDADEROAudioProcessor::reportAnnouncementEvent (const juce::String& announcementId, const juce::String& action)
-{
-    announcementWorker.send ({ [endpoint = announcementEndpoint, announcementId, action]
-                               { return endpoint.reportRequest (announcementId, action); },
-                               true, reportTimeoutMs, maxReportReplyBytes, {} });
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
