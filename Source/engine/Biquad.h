@@ -51,18 +51,61 @@ inline float shelfGainFloor (float gainFactor) noexcept { return std::max (gainF
 
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
+// A corner at or above half the rate makes the bilinear makers' filters unstable, and hosts
+// also run at 8 to 32 kHz, where some of the corners would lie there. 0.45 x the rate leaves
+// every corner of the engine and its stages as it is at 44.1 kHz and above.
+inline float cornerBelowNyquist (double sampleRate, float frequency) noexcept
+{
+    return std::min (frequency, static_cast<float> (sampleRate * 0.45));
+}
+
+// JUCE's makers, with the corner kept below Nyquist; every filter of the engine and its stages
+// takes its coefficients from these.
+inline std::array<float, 6> makeLowPass (double sampleRate, float frequency)
+{
+    return ArrayCoefficients::makeLowPass (sampleRate, cornerBelowNyquist (sampleRate, frequency));
+}
+
+inline std::array<float, 6> makeLowPass (double sampleRate, float frequency, float q)
+{
+    return ArrayCoefficients::makeLowPass (sampleRate, cornerBelowNyquist (sampleRate, frequency), q);
+}
+
+inline std::array<float, 6> makeHighPass (double sampleRate, float frequency)
+{
+    return ArrayCoefficients::makeHighPass (sampleRate, cornerBelowNyquist (sampleRate, frequency));
+}
+
+inline std::array<float, 6> makeHighPass (double sampleRate, float frequency, float q)
+{
+    return ArrayCoefficients::makeHighPass (sampleRate, cornerBelowNyquist (sampleRate, frequency), q);
+}
+
+inline std::array<float, 6> makeNotch (double sampleRate, float frequency, float q)
+{
+    return ArrayCoefficients::makeNotch (sampleRate, cornerBelowNyquist (sampleRate, frequency), q);
+}
+
+inline std::array<float, 6> makeAllPass (double sampleRate, float frequency, float q)
+{
+    return ArrayCoefficients::makeAllPass (sampleRate, cornerBelowNyquist (sampleRate, frequency), q);
+}
+
 inline std::array<float, 6> makeLowShelf (double sampleRate, float frequency, float q, float gainFactor)
 {
-    return ArrayCoefficients::makeLowShelf (sampleRate, frequency, q, shelfGainFloor (gainFactor));
+    return ArrayCoefficients::makeLowShelf (sampleRate, cornerBelowNyquist (sampleRate, frequency), q,
+                                            shelfGainFloor (gainFactor));
 }
 
 inline std::array<float, 6> makeHighShelf (double sampleRate, float frequency, float q, float gainFactor)
 {
-    return ArrayCoefficients::makeHighShelf (sampleRate, frequency, q, shelfGainFloor (gainFactor));
+    return ArrayCoefficients::makeHighShelf (sampleRate, cornerBelowNyquist (sampleRate, frequency), q,
+                                             shelfGainFloor (gainFactor));
 }
 
 inline std::array<float, 6> makePeakFilter (double sampleRate, float frequency, float q, float gainFactor)
 {
-    return ArrayCoefficients::makePeakFilter (sampleRate, frequency, q, shelfGainFloor (gainFactor));
+    return ArrayCoefficients::makePeakFilter (sampleRate, cornerBelowNyquist (sampleRate, frequency), q,
+                                              shelfGainFloor (gainFactor));
 }
 } // namespace doza

@@ -6,7 +6,6 @@
 namespace
 {
 using doza::BiquadLanes;
-using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
 void setFilters (std::initializer_list<BiquadLanes*> filters, const std::array<float, 6>& coefficients) noexcept
 {
@@ -31,13 +30,13 @@ void CathedralStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
 
-    setFilters ({ &inputHighPass }, Coefficients::makeHighPass (sampleRate, 100.0f));
-    setFilters ({ &inputLowPass }, Coefficients::makeLowPass (sampleRate, 12000.0f));
-    setFilters ({ &bandHighPass }, Coefficients::makeHighPass (sampleRate, 250.0f));
-    setFilters ({ &bandLowPass }, Coefficients::makeLowPass (sampleRate, 8000.0f));
-    setFilters ({ &rectifiedLowPass, &rectifiedLowPass2 }, Coefficients::makeLowPass (sampleRate, 5000.0f));
+    setFilters ({ &inputHighPass }, doza::makeHighPass (sampleRate, 100.0f));
+    setFilters ({ &inputLowPass }, doza::makeLowPass (sampleRate, 12000.0f));
+    setFilters ({ &bandHighPass }, doza::makeHighPass (sampleRate, 250.0f));
+    setFilters ({ &bandLowPass }, doza::makeLowPass (sampleRate, 8000.0f));
+    setFilters ({ &rectifiedLowPass, &rectifiedLowPass2 }, doza::makeLowPass (sampleRate, 5000.0f));
     setFilters ({ &rectifierHighPass, &rectifierHighPass2, &voiceHighPass01, &voiceHighPass23 },
-                Coefficients::makeHighPass (sampleRate, 20.0f));
+                doza::makeHighPass (sampleRate, 20.0f));
 
     grainBuffer.setSize (2, grainBufferLength);
     grainBuffer.clear();
@@ -55,15 +54,15 @@ void CathedralStage::prepare (const juce::dsp::ProcessSpec& spec)
     makeGrainWindow();
     restartVoices();
 
-    setFilters ({ &sumLowPass, &deepVoiceLowPass }, Coefficients::makeLowPass (sampleRate, 6000.0f));
-    setFilters ({ &notch }, Coefficients::makeNotch (sampleRate, 2500.0f, 2.0f));
-    setFilters ({ &voiceLowPass01, &voiceLowPass23 }, Coefficients::makeLowPass (sampleRate, 1000.0f));
+    setFilters ({ &sumLowPass, &deepVoiceLowPass }, doza::makeLowPass (sampleRate, 6000.0f));
+    setFilters ({ &notch }, doza::makeNotch (sampleRate, 2500.0f, 2.0f));
+    setFilters ({ &voiceLowPass01, &voiceLowPass23 }, doza::makeLowPass (sampleRate, 1000.0f));
 
     // Periods of 2.3, 3.7, 4.9 and 6.1 ms.
     constexpr std::array<float, 4> allPassFrequencies { 434.78f, 270.27f, 204.08f, 163.93f };
 
     for (size_t k = 0; k < allPassFrequencies.size(); ++k)
-        setFilters ({ &allPass[k] }, Coefficients::makeAllPass (sampleRate, allPassFrequencies[k], 0.7f));
+        setFilters ({ &allPass[k] }, doza::makeAllPass (sampleRate, allPassFrequencies[k], 0.7f));
 
     echoLine.setCapacity (static_cast<int> (sampleRate * 0.025));
     for (size_t k = 0; k < echoTaps.size(); ++k)

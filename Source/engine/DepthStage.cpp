@@ -26,10 +26,10 @@ void DepthStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
 
-    const auto lowPass200 = doza::ArrayCoefficients::makeLowPass (sampleRate, lowSplitHz);
-    const auto highPass200 = doza::ArrayCoefficients::makeHighPass (sampleRate, lowSplitHz);
-    const auto lowPass2000 = doza::ArrayCoefficients::makeLowPass (sampleRate, highSplitHz);
-    const auto highPass2000 = doza::ArrayCoefficients::makeHighPass (sampleRate, highSplitHz);
+    const auto lowPass200 = doza::makeLowPass (sampleRate, lowSplitHz);
+    const auto highPass200 = doza::makeHighPass (sampleRate, lowSplitHz);
+    const auto lowPass2000 = doza::makeLowPass (sampleRate, highSplitHz);
+    const auto highPass2000 = doza::makeHighPass (sampleRate, highSplitHz);
 
     for (auto* filter : { &lowPass200L, &lowPass200R })
         filter->setCoefficients (lowPass200);

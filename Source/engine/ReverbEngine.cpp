@@ -119,8 +119,8 @@ void ReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
     }
     feedbackLines.prepare (spec, lengths);
 
-    const auto inputHighPass = doza::ArrayCoefficients::makeHighPass (sampleRate, 20.0f, inverseRootTwo);
-    const auto outputHighPass = doza::ArrayCoefficients::makeHighPass (sampleRate, 80.0f, inverseRootTwo);
+    const auto inputHighPass = doza::makeHighPass (sampleRate, 20.0f, inverseRootTwo);
+    const auto outputHighPass = doza::makeHighPass (sampleRate, 80.0f, inverseRootTwo);
     for (auto* filter : { &inputHighPassLeft, &inputHighPassRight })
     {
         filter->reset();
@@ -134,7 +134,7 @@ void ReverbEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
     updateEarlyReflections();
 
-    const auto earlyLowPass = doza::ArrayCoefficients::makeLowPass (sampleRate, 6000.0f, inverseRootTwo);
+    const auto earlyLowPass = doza::makeLowPass (sampleRate, 6000.0f, inverseRootTwo);
     for (auto* filter : { &earlyLowPassLeft, &earlyLowPassRight })
     {
         filter->reset();
