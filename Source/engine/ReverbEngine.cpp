@@ -179,8 +179,10 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         float mids[DiffuserBlock::maxSpan];
         for (int i = 0; i < count; ++i)
         {
-            const auto l = inputHighPassLeft.processSample (left[start + i]);
-            const auto r = inputHighPassRight.processSample (right[start + i]);
+            // Limited first: a finite input near the float maximum would overflow the high-passes'
+            // state and leave every later output sample NaN.
+            const auto l = inputHighPassLeft.processSample (limit (left[start + i], -maximumInputLevel, maximumInputLevel));
+            const auto r = inputHighPassRight.processSample (limit (right[start + i], -maximumInputLevel, maximumInputLevel));
             mids[i] = (l + r) * 0.5f;
         }
 

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <limits>
 
+// Far above any real signal (+60 dBFS), and far enough below the float maximum that no filter
+// or delay state of the engine and its stages can overflow from an input limited to it.
+constexpr float maximumInputLevel = 1000.0f;
+
 // Branch-free forms, so that the loops over the sixteen lines vectorise.
 
 inline float finiteOrZero (float x) noexcept

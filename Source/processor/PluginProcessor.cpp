@@ -2,6 +2,7 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/Parameters.h"
+#include "engine/SampleGuards.h"
 #include "engine/Smoothing.h"
 #include "announcements/AnnouncementReply.h"
 
@@ -99,7 +100,7 @@ void REDADEROAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (buffer.getNumSamples() == 0 || getTotalNumInputChannels() == 0)
         return;
 
-    silenceNonFiniteInput (buffer);
+    mendInput (buffer);
     routeInputChannels (buffer);
 
     if (buffer.getNumChannels() < numProcessedChannels || ! rawValues.hasBlockParameters())
@@ -232,24 +233,29 @@ juce::AudioProcessorValueTreeState::ParameterLayout REDADEROAudioProcessor::crea
 }
 
 // A single NaN or infinity from upstream would otherwise settle in the engine's filter and delay
-// state and keep the output non-finite until the next preparation. Only the input channels are
-// looked at: routeInputChannels overwrites or clears the others.
-void REDADEROAudioProcessor::silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) const noexcept
+// state and keep the output non-finite until the next preparation, and so would a finite sample
+// near the float maximum once a filter's state overflowed. Non-finite samples become silence,
+// finite ones are limited far above any real signal. Only the input channels are looked at:
+// routeInputChannels overwrites or clears the others.
+void REDADEROAudioProcessor::mendInput (juce::AudioBuffer<float>& buffer) const noexcept
 {
     const auto numChannels = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
     const auto numSamples = buffer.getNumSamples();
 
-    const auto isNonFinite = [] (float sample) { return ! std::isfinite (sample); };
+    // False for NaN as well.
+    const auto isSafe = [] (float sample) { return std::abs (sample) <= maximumInputLevel; };
+    const auto mend = [] (float sample)
+    { return std::isfinite (sample) ? juce::jlimit (-maximumInputLevel, maximumInputLevel, sample) : 0.0f; };
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
         // Looked at through the read pointer first, so that a buffer marked silent keeps its mark.
         const auto* samples = buffer.getReadPointer (channel);
-        if (std::none_of (samples, samples + numSamples, isNonFinite))
+        if (std::all_of (samples, samples + numSamples, isSafe))
             continue;
 
         auto* writable = buffer.getWritePointer (channel);
-        std::replace_if (writable, writable + numSamples, isNonFinite, 0.0f);
+        std::transform (writable, writable + numSamples, writable, mend);
     }
 }
 

@@ -119,7 +119,7 @@ private:
 
     // The steps of processBlock and of its wet path, processWet, in the order in which they
     // are taken.
-    void silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) const noexcept;
+    void mendInput (juce::AudioBuffer<float>& buffer) const noexcept;
     void routeInputChannels (juce::AudioBuffer<float>& buffer) const noexcept;
     void followStyle (int style) noexcept;
     void followDecay (float expanse);

@@ -202,7 +202,7 @@ TEST (ReverbEngineProcess, WalkStepsEvery129SamplesAcrossBlocksResetAndPrepare)
 
 TEST (ReverbEngineProcess, OutputStaysWithinPlusMinusOneForLoudInput)
 {
-    for (const auto level : { 1.0f, 1.0e3f, 1.0e6f, 1.0e20f })
+    for (const auto level : { 1.0f, 1.0e3f, 1.0e6f, 1.0e20f, 3.0e38f })
     {
         ReverbEngine engine;
         engine.prepare (stereoSpec (48000.0));

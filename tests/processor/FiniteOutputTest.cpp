@@ -69,4 +69,72 @@ TEST_F (FiniteOutput, EveryStyleStaysFiniteAtEveryRateAHostMayChoose)
     }
 }
 
+// A block near the float maximum would overflow the first filters' state, leaving every later
+// sample NaN (or, in Inferno, silent) until the next preparation; afterwards ordinary audio must
+// come out as from any other loud input.
+TEST_F (FiniteOutput, ABlockNearTheFloatMaximumLeavesTheReverbWorking)
+{
+    for (const auto style : styles)
+    {
+        SCOPED_TRACE (style);
+        REDADEROAudioProcessor processor;
+        prepareAt (processor, style, sampleRate);
+        feedNoise (processor, 4);
+
+        auto huge = stage_test::noise (2, blockSize, 1.0f, 7);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                huge.setSample (channel, i, huge.getSample (channel, i) < 0.0f ? -3.0e38f : 3.0e38f);
+        process (processor, huge);
+        ASSERT_TRUE (allFinite (huge));
+
+        auto lastRms = 0.0f;
+        for (int block = 0; block < 200; ++block)
+        {
+            auto buffer = stage_test::noise (2, blockSize, 0.5f, 100 + static_cast<unsigned> (block));
+            process (processor, buffer);
+            ASSERT_TRUE (allFinite (buffer)) << "block " << block;
+            lastRms = buffer.getRMSLevel (0, 0, blockSize);
+        }
+        EXPECT_GT (lastRms, 0.001f); // still reverberating, not silenced
+    }
+}
+
+// Samples beyond the bound are limited to it (+-1000, +60 dBFS), non-finite ones become
+// silence, and a block inside the bound is left exactly as it came.
+TEST_F (FiniteOutput, TheInputIsLimitedFarAboveAnyRealSignal)
+{
+    struct Case
+    {
+        float input, expectedAsInput;
+    } cases[] = {
+        { 0.5f, 0.5f }, { 999.0f, 999.0f }, { 1000.0f, 1000.0f }, { -1000.0f, -1000.0f },
+        { 1000.5f, 1000.0f }, { -3.0e38f, -1000.0f }, { std::numeric_limits<float>::max(), 1000.0f },
+        { std::numeric_limits<float>::infinity(), 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.input);
+        REDADEROAudioProcessor processor, reference;
+        for (auto* p : { &processor, &reference })
+        {
+            prepareAt (*p, 0, sampleRate);
+        }
+
+        auto block = stage_test::noise (2, blockSize, 0.5f, 3);
+        auto expected = block;
+        block.setSample (0, 100, c.input);
+        block.setSample (1, 200, -c.input);
+        expected.setSample (0, 100, c.expectedAsInput);
+        expected.setSample (1, 200, -c.expectedAsInput);
+
+        process (processor, block);
+        process (reference, expected);
+        EXPECT_EQ (ProcessorProbe (processor).dryBuffer().getSample (0, 100), c.expectedAsInput);
+        EXPECT_EQ (ProcessorProbe (processor).dryBuffer().getSample (1, 200), -c.expectedAsInput);
+        EXPECT_EQ (samplesOf (block, 0), samplesOf (expected, 0));
+        EXPECT_EQ (samplesOf (block, 1), samplesOf (expected, 1));
+    }
+}
 } // namespace
