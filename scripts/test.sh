@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test.
-#   scripts/test.sh              optimised build with debug information, in build/test, then the
-#                                Windows module's smoke test under Wine (scripts/test-windows.sh)
+#   scripts/test.sh              the release configuration that scripts/install.sh ships, in
+#                                build/test, then the Windows module's smoke test under Wine
+#                                (scripts/test-windows.sh)
 #   scripts/test.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +15,8 @@ if [[ "${1:-}" == "--sanitize" ]]; then
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
     build="$root/build/test"
-    config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    # The configuration that ships, so that the suite and the benchmarks run on what users get.
+    config=(-DCMAKE_BUILD_TYPE=Release)
 fi
 
 # The modules built for testing ask a closed loopback port for announcements, never the real

@@ -64,15 +64,17 @@ Reverberation measure (double sampleRate)
     // Schroeder's backward integration of the tail's energy, and the time it takes to fall
     // from -5 to -35 dB, stretched to 60 dB.
     std::vector<double> remaining ((size_t) tailLength + 1, 0.0);
+    auto total = 0.0; // kept apart from remaining.front(), which GCC's -O3 takes for a null dereference
     for (auto i = tailLength - 1; i >= 0; --i)
     {
         const auto l = (double) output.left[(size_t) (noiseLength + i)];
         const auto r = (double) output.right[(size_t) (noiseLength + i)];
-        remaining[(size_t) i] = remaining[(size_t) i + 1] + l * l + r * r;
+        total = total + l * l + r * r;
+        remaining[(size_t) i] = total;
     }
     const auto crossing = [&] (double db)
     {
-        const auto threshold = remaining.front() * std::pow (10.0, db / 10.0);
+        const auto threshold = total * std::pow (10.0, db / 10.0);
         const auto below = std::find_if (remaining.begin(), remaining.end(), [&] (double e) { return e <= threshold; });
         return (double) std::distance (remaining.begin(), below) / sampleRate;
     };

@@ -11,8 +11,9 @@ using namespace testing_support;
 
 namespace
 {
-// Keeps the compiler from eliding allocations whose memory is never used.
-float* volatile escape = nullptr;
+// Keeps the compiler from eliding allocations whose memory is never used: an optimised build
+// may drop a new-expression whose object does not escape, so each allocation's address does.
+const void* volatile escape = nullptr;
 
 class RealTimeSafety : public ::testing::Test
 {
@@ -36,6 +37,7 @@ TEST_F (RealTimeSafety, TheCounterSeesAllocations)
         ScopedAllocationCount count;
         auto vector = std::make_unique<std::vector<float>> (100);
         juce::HeapBlock<float> heapBlock (100); // std::malloc, as JUCE's buffers use it
+        escape = vector.get();
         escape = vector->data();
         escape = heapBlock.get();
         allocations = count.allocations();
