@@ -58,4 +58,33 @@ TEST_F (ProcessorIdentity, ConstructionWritesNoParameterAndEveryEditorIsNew)
     ASSERT_NE (second, nullptr);
     EXPECT_NE (first.get(), second.get());
 }
+
+// Released resources hold no sound: a host that processes again before it prepares hears no tail
+// of the old audio. In Canyon and Cathedral silence then comes out exactly silent (the engine and
+// every stage after it are clear); in Inferno the saturation stage keeps its envelope, so only the
+// engine and the Cathedral stage are looked at.
+TEST (ProcessorLifecycle, ReleasingResourcesClearsTheEngineAndEveryStage)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    for (const auto style : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (style);
+        REDADEROAudioProcessor processor;
+        setParameter (processor, ParameterIds::style, static_cast<float> (style));
+        prepare (processor);
+        feedNoise (processor, 20);
+
+        processor.releaseResources();
+
+        ProcessorProbe probe (processor);
+        if (style != 2)
+        {
+            auto silence = makeSilence (2, blockSize);
+            process (processor, silence);
+            EXPECT_EQ (silence.getMagnitude (0, blockSize), 0.0f);
+        }
+        EXPECT_FALSE (probe.cathedralStageRingsOn());
+        EXPECT_FALSE (probe.engineRingsOn());
+    }
+}
 } // namespace
