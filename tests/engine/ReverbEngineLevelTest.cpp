@@ -11,51 +11,13 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-struct TapRow
-{
-    double leftMs, rightMs, leftGain, rightGain;
-};
-
-constexpr TapRow tapTable[] = {
-    { 0.3, 0.5, 0.30, 0.28 },   { 0.8, 1.1, 0.27, 0.25 },   { 1.5, 1.9, 0.24, 0.22 },   { 2.4, 2.9, 0.21, 0.19 },
-    { 3.5, 4.1, 0.18, 0.16 },   { 4.8, 5.5, 0.15, 0.13 },   { 6.2, 7.0, 0.12, 0.10 },   { 7.8, 8.7, 0.09, 0.08 },
-    { 9.5, 10.5, 0.07, 0.06 },  { 11.3, 12.4, 0.05, 0.04 }, { 13.2, 14.4, 0.03, 0.03 }, { 15.0, 16.5, 0.02, 0.02 },
-};
-
-// An impulse on both inputs, as the early reflections alone pass it: a 20 Hz high-pass, the
-// twelve taps (read at most 719 samples back: 15 ms of line at 48 kHz), a 6 kHz low-pass, the
-// early level 0.05, the output gain 0.85 and the soft clip.
+// The early reflections of an impulse on both inputs.
 StereoSignal expectedEarlyResponse (int length)
 {
-    auto highPass = reference::butterworth (true, 20.0, rate);
-    std::vector<double> mid ((size_t) length);
-    for (int n = 0; n < length; ++n)
-        mid[(size_t) n] = highPass.process (n == 0 ? 1.0 : 0.0);
-
-    const auto tapRead = [&] (int n, double ms)
-    {
-        const auto delay = std::min (ms * rate / 1000.0, 719.0);
-        const auto whole = (int) delay;
-        const auto fraction = delay - whole;
-        const auto at = [&] (int k) { return k >= 0 ? mid[(size_t) k] : 0.0; };
-        return (1.0 - fraction) * at (n - whole) + fraction * at (n - whole - 1);
-    };
-
-    auto lowPassLeft = reference::butterworth (false, 6000.0, rate);
-    auto lowPassRight = lowPassLeft;
-    StereoSignal out { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
-    for (int n = 0; n < length; ++n)
-    {
-        double left = 0.0, right = 0.0;
-        for (const auto& tap : tapTable)
-        {
-            left += tap.leftGain * tapRead (n, tap.leftMs);
-            right += tap.rightGain * tapRead (n, tap.rightMs);
-        }
-        out.left[(size_t) n] = (float) reference::softClip (lowPassLeft.process (left) * 0.05 * 0.85);
-        out.right[(size_t) n] = (float) reference::softClip (lowPassRight.process (right) * 0.05 * 0.85);
-    }
-    return out;
+    reference::StereoSamples input { std::vector<double> ((size_t) length), std::vector<double> ((size_t) length) };
+    input.left[0] = input.right[0] = 1.0;
+    const auto early = reference::earlyReflections (input, rate);
+    return { std::vector<float> (early.left.begin(), early.left.end()), std::vector<float> (early.right.begin(), early.right.end()) };
 }
 } // namespace
 

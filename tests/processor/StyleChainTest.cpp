@@ -1,5 +1,7 @@
 #include "ProcessorProbe.h"
 
+#include "../engine/ReferenceModels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,6 +129,65 @@ TEST_P (StyleChains, TheOutputIsTheStylesChainTrimmed)
 
     ASSERT_GT (outputPower, 0.0);
     EXPECT_LT (10.0 * std::log10 ((differencePower + 1.0e-30) / outputPower), -80.0);
+}
+
+// The first 800 samples after an impulse, worked out by hand: the engine's network is still
+// silent and so are the Cathedral layer's voices, so the output is the early reflections through
+// the tone stage (at hue 0.5 its shelves are flat and only its -1.5 dB peak at 9500 Hz, Q 1,
+// remains; depth 0 leaves the depth stage out), plus in Cathedral the layer at 0.35, times the
+// style's trim: 1.4 for Canyon, 1.6 for Cathedral.
+TEST (StyleLevels, TheFirstMillisecondsAreTheEarlyReflectionsAtTheStylesLevel)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    constexpr int length = 800;
+    const struct
+    {
+        int style;
+        double trim, cathedralLevel;
+    } cases[] = { { 0, 1.4, 0.0 }, { 1, 1.6, 0.35 } };
+
+    reference::StereoSamples impulse { std::vector<double> (length), std::vector<double> (length) };
+    impulse.left[0] = impulse.right[0] = 1.0;
+    const auto early = reference::earlyReflections (impulse, sampleRate);
+    auto wet = early;
+    auto peakLeft = reference::peak (9500.0, 1.0, std::pow (10.0, -1.5 / 20.0), sampleRate), peakRight = peakLeft;
+    for (size_t n = 0; n < length; ++n)
+    {
+        wet.left[n] = peakLeft.process (early.left[n]);
+        wet.right[n] = peakRight.process (early.right[n]);
+    }
+    const auto layer = reference::cathedralLayerBeforeVoices (wet, sampleRate);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.style);
+        REDADEROAudioProcessor processor;
+        setParameter (processor, ParameterIds::style, static_cast<float> (c.style));
+        prepare (processor);
+        setParameter (processor, ParameterIds::hue, 0.5f);
+        setParameter (processor, ParameterIds::depth, 0.0f);
+
+        auto block = makeSilence (2, length);
+        block.setSample (0, 0, 1.0f);
+        block.setSample (1, 0, 1.0f);
+        process (processor, block);
+
+        const auto expected = [&] (int channel, size_t n)
+        {
+            const auto& w = channel == 0 ? wet.left : wet.right;
+            const auto& l = channel == 0 ? layer.left : layer.right;
+            return c.trim * (w[n] + c.cathedralLevel * l[n]);
+        };
+        auto peak = 0.0;
+        for (size_t n = 0; n < length; ++n)
+            peak = std::max ({ peak, std::abs (expected (0, n)), std::abs (expected (1, n)) });
+        ASSERT_GT (peak, 0.001);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int n = 0; n < length; ++n)
+                ASSERT_NEAR (block.getSample (channel, n), expected (channel, (size_t) n), 1.0e-3 * peak)
+                    << "channel " << channel << ", sample " << n;
+    }
 }
 
 std::string chainName (const ::testing::TestParamInfo<StyleChain>& info) { return info.param.name; }
