@@ -28,7 +28,10 @@ constexpr int sourceTreeWidth = 5;
 class UiImageLoading : public testing::Test
 {
 protected:
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("doza-ui-images", "");
+    // A name of its own: ctest runs each case as a process of its own, in parallel, and a shared
+    // "nonexistent" name can be picked by two of them before either creates it.
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("doza-ui-images-" + juce::Uuid().toString());
     juce::File development = root.getChildFile ("development");
     juce::File sourceTree = root.getChildFile ("DOZA ZIRO UI");
     UiImageFolders folders { development.getFullPathName() + juce::File::getSeparatorString(), sourceTree };
