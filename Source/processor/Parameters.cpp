@@ -1,5 +1,7 @@
 #include "processor/Parameters.h"
 
+#include <cmath>
+
 namespace Parameters
 {
 juce::String depthText (float value, int)
@@ -25,5 +27,19 @@ juce::String mixText (float value, int)
 {
     // Truncated, not rounded: the grid value 0.1 is stored just below 0.1 and reads 9 %.
     return juce::String (static_cast<int> (value * 100.0f)) + "%";
+}
+
+float valueFromText (const juce::String& text, float rangeStart, float rangeEnd, float defaultValue)
+{
+    auto position = text.getCharPointer();
+    const auto start = position;
+    const auto number = juce::CharacterFunctions::readDoubleValue (position);
+
+    // JUCE reads "abc" and "" as 0 without taking a digit.
+    if (! std::isfinite (number) || ! juce::String (start, position).containsAnyOf ("0123456789"))
+        return defaultValue;
+
+    // Limited before narrowing: 1e40 is a finite double but no float.
+    return static_cast<float> (juce::jlimit (static_cast<double> (rangeStart), static_cast<double> (rangeEnd), number));
 }
 } // namespace Parameters

@@ -2,6 +2,7 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/Parameters.h"
+#include "processor/StateBlockScreen.h"
 #include "engine/SampleGuards.h"
 #include "engine/Smoothing.h"
 #include "announcements/AnnouncementReply.h"
@@ -27,6 +28,15 @@ constexpr int numProcessedChannels = 2;
 // JUCE's curl layer takes a time-out of 0 as no limit at all, so both are always given.
 constexpr int listTimeoutMs = 30000;
 constexpr int reportTimeoutMs = 5000;
+
+// JUCE reads "nan" or "inf" as that number and would hand it to the parameter; without the value
+// the parameter takes its default instead. The test is JUCE's own reading of the text.
+void removeNonFiniteValues (juce::XmlElement& state)
+{
+    for (auto* element : state.getChildIterator())
+        if (element->hasAttribute ("value") && ! std::isfinite (element->getDoubleAttribute ("value")))
+            element->removeAttribute ("value");
+}
 } // namespace
 
 REDADEROAudioProcessor::REDADEROAudioProcessor()
@@ -72,8 +82,8 @@ void REDADEROAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     lastDecaySeconds = -1.0f;
 
     // Taking the style here means the first block sees no style change and resets nothing.
-    if (rawValues.style != nullptr)
-        currentStyle = static_cast<int> (rawValues.style->load());
+    if (rawValues.style.exists())
+        currentStyle = static_cast<int> (rawValues.style.load());
     nextStyle = currentStyle;
     styleWetGain.setLength (doza::switchFadeLength (sampleRate));
     styleWetGain.snapTo (1.0f);
@@ -106,13 +116,13 @@ void REDADEROAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (buffer.getNumChannels() < numProcessedChannels || ! rawValues.hasBlockParameters())
         return;
 
-    const auto style = static_cast<int> (rawValues.style->load());
-    const auto depth = rawValues.depth->load();
-    const auto hue = rawValues.hue->load();
-    doza::setSmoothedTarget (mixSmoother, rawValues.mix->load());
+    const auto style = static_cast<int> (rawValues.style.load());
+    const auto depth = rawValues.depth.load();
+    const auto hue = rawValues.hue.load();
+    doza::setSmoothedTarget (mixSmoother, rawValues.mix.load());
 
     followStyle (style);
-    followDecay (rawValues.expanse->load());
+    followDecay (rawValues.expanse.load());
     keepDryCopy (buffer);
 
     // The running style keeps the block up to the end of its fade, the new one takes the rest.
@@ -131,9 +141,9 @@ void REDADEROAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 double REDADEROAudioProcessor::getTailLengthSeconds() const
 {
-    if (rawValues.expanse == nullptr)
+    if (! rawValues.expanse.exists())
         return 30.0;
-    return Parameters::decaySecondsForExpanse (rawValues.expanse->load());
+    return Parameters::decaySecondsForExpanse (rawValues.expanse.load());
 }
 
 bool REDADEROAudioProcessor::acceptsMidi() const { return false; }
@@ -149,7 +159,8 @@ bool REDADEROAudioProcessor::hasEditor() const { return true; }
 int REDADEROAudioProcessor::getNumPrograms() { return 1; }
 int REDADEROAudioProcessor::getCurrentProgram() { return 0; }
 void REDADEROAudioProcessor::setCurrentProgram (int) {}
-const juce::String REDADEROAudioProcessor::getProgramName (int) { return {}; }
+// JUCE's VST 3 client publishes the programs as a preset list, where an empty name is a fault.
+const juce::String REDADEROAudioProcessor::getProgramName (int) { return "Default"; }
 void REDADEROAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void REDADEROAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -160,12 +171,16 @@ void REDADEROAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void REDADEROAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! StateBlockScreen::admits (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     // hasTagName ignores letter case, so "PARAMETERS" is taken too and kept as it was stored.
     if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
         return;
 
+    removeNonFiniteValues (*xml);
     parameterState.replaceState (juce::ValueTree::fromXml (*xml));
     stylePresetsSettled = true;
 }
@@ -211,24 +226,32 @@ void REDADEROAudioProcessor::reportAnnouncementEvent (const juce::String& announ
 
 juce::AudioProcessorValueTreeState::ParameterLayout REDADEROAudioProcessor::createParameterLayout()
 {
-    using Float = juce::AudioParameterFloat;
     using Attributes = juce::AudioParameterFloatAttributes;
     const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f, 0.01f, 1.0f };
+
+    // Every float parameter reads typed texts through Parameters::valueFromText.
+    const auto floatParameter = [] (const char* id, const char* name, juce::NormalisableRange<float> range,
+                                    float defaultValue, Attributes attributes)
+    {
+        auto fromText = [start = range.start, end = range.end, defaultValue] (const juce::String& text)
+        { return Parameters::valueFromText (text, start, end, defaultValue); };
+        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range, defaultValue,
+                                                            attributes.withValueFromStringFunction (std::move (fromText)));
+    };
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIds::style, 0 }, "Style",
                                                               juce::StringArray { "Canyon", "Cathedral", "Inferno" }, 0));
-    layout.add (std::make_unique<Float> (juce::ParameterID { ParameterIds::depth, 0 }, "Immerse", unitRange, 0.4f,
-                                         Attributes().withStringFromValueFunction (Parameters::depthText)));
-    layout.add (std::make_unique<Float> (juce::ParameterID { ParameterIds::hue, 0 }, "Hue", unitRange, 0.5f,
-                                         Attributes().withStringFromValueFunction (Parameters::hueText)));
-    layout.add (std::make_unique<Float> (juce::ParameterID { ParameterIds::expanse, 0 }, "Expanse", unitRange, 0.24f,
-                                         Attributes().withStringFromValueFunction (Parameters::expanseText)));
-    layout.add (std::make_unique<Float> (juce::ParameterID { ParameterIds::mix, 0 }, "Mix", unitRange, 1.0f,
-                                         Attributes().withStringFromValueFunction (Parameters::mixText)));
-    layout.add (std::make_unique<Float> (juce::ParameterID { ParameterIds::infernoDrive, 0 }, "Inferno Drive",
-                                         juce::NormalisableRange<float> { 1.0f, 10.0f, 0.05f, 0.5f }, 7.2f,
-                                         Attributes().withLabel ("x")));
+    layout.add (floatParameter (ParameterIds::depth, "Immerse", unitRange, 0.4f,
+                                Attributes().withStringFromValueFunction (Parameters::depthText)));
+    layout.add (floatParameter (ParameterIds::hue, "Hue", unitRange, 0.5f,
+                                Attributes().withStringFromValueFunction (Parameters::hueText)));
+    layout.add (floatParameter (ParameterIds::expanse, "Expanse", unitRange, 0.24f,
+                                Attributes().withStringFromValueFunction (Parameters::expanseText)));
+    layout.add (floatParameter (ParameterIds::mix, "Mix", unitRange, 1.0f,
+                                Attributes().withStringFromValueFunction (Parameters::mixText)));
+    layout.add (floatParameter (ParameterIds::infernoDrive, "Inferno Drive", { 1.0f, 10.0f, 0.05f, 0.5f }, 7.2f,
+                                Attributes().withLabel ("x")));
     return layout;
 }
 
@@ -371,7 +394,7 @@ void REDADEROAudioProcessor::switchStyle (int style)
 
 void REDADEROAudioProcessor::saturate (juce::AudioBuffer<float>& buffer, float hue)
 {
-    const auto drive = rawValues.infernoDrive != nullptr ? rawValues.infernoDrive->load() : fallbackInfernoDrive;
+    const auto drive = rawValues.infernoDrive.exists() ? rawValues.infernoDrive.load() : fallbackInfernoDrive;
 
     if (std::abs (hue - lastInfernoHue) > hueThreshold)
     {

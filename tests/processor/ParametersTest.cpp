@@ -157,6 +157,18 @@ TEST_F (Parameters, TypedTextsAreReadAsThePlainNumberOrTheChoiceName)
         { ParameterIds::infernoDrive, "3.25", 3.25f },
         { ParameterIds::style, "Cathedral", 1.0f },
         { ParameterIds::style, "Inferno", 2.0f },
+        // Texts that give no finite number stand for the default; a huge one for the top.
+        { ParameterIds::mix, "nan", 1.0f },
+        { ParameterIds::depth, "nan", 0.4f },
+        { ParameterIds::hue, "inf", 0.5f },
+        { ParameterIds::expanse, "-inf", 0.24f },
+        { ParameterIds::expanse, "abc", 0.24f },
+        { ParameterIds::hue, "", 0.5f },
+        { ParameterIds::hue, "-", 0.5f },
+        { ParameterIds::infernoDrive, "NaN x", 7.2f },
+        { ParameterIds::depth, "1e40", 1.0f },
+        { ParameterIds::infernoDrive, "-1e40", 1.0f },
+        { ParameterIds::hue, "  0.7 ", 0.7f },
     };
 
     for (const auto& c : cases)

@@ -23,10 +23,10 @@ TEST_F (ProcessorIdentity, AnswersTheHostWithItsFixedValues)
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     processor.setCurrentProgram (0);
     processor.changeProgramName (0, "renamed");
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     EXPECT_EQ (processor.getLatencySamples(), 0);
     EXPECT_TRUE (processor.hasEditor());
 }

@@ -202,6 +202,74 @@ TEST_F (State, MissingValuesTakeTheDefaultAndStrayOnesAreClampedAndSnapped)
     }
 }
 
+TEST_F (State, NonFiniteValuesRestoreTheDefaults)
+{
+    setNonDefaults();
+    restore (makeBlock (parametersXml ("Parameters", "<PARAM id=\"style\" value=\"nan\"/><PARAM id=\"depth\" value=\"NaN\"/>"
+                                                     "<PARAM id=\"hue\" value=\"inf\"/><PARAM id=\"expanse\" value=\"-inf\"/>"
+                                                     "<PARAM id=\"mix\" value=\" nan\"/><PARAM id=\"infernoDrive\" value=\"1e999\"/>")));
+
+    REDADEROAudioProcessor fresh;
+    EXPECT_EQ (valuesOf (processor), valuesOf (fresh));
+    EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::infernoDrive), 7.2f);
+    const auto text = juce::String (textOf (save()));
+    EXPECT_FALSE (text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf\"")) << text;
+}
+
+// Without the screen JUCE's parser recurses once per level and overflows the stack on the first
+// case. Each block holds a mix value that would be restored if the block were read.
+TEST_F (State, AHugeDeepOrUnusualBlockIsRefusedBeforeParsing)
+{
+    const std::string mix = "<PARAM id=\"mix\" value=\"0.3\"/>";
+    const auto nested = [] (int levels, const std::string& open, const std::string& close)
+    {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += open;
+        for (int i = 0; i < levels; ++i)
+            text += close;
+        return text;
+    };
+    // A block of exactly the given size: the mix element, then spaces, inside the root.
+    const auto blockOfSize = [&] (size_t size)
+    {
+        const auto bare = parametersXml ("Parameters", mix);
+        const auto padding = std::string (size - 9 - bare.size(), ' ');
+        return makeBlock (parametersXml ("Parameters", mix + padding));
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+        bool restored;
+    };
+    const Case cases[] = {
+        { "100 000 nested elements, 700 KB", makeBlock (parametersXml ("Parameters", mix + nested (100000, "<a>", "</a>"))), false },
+        { "100 levels in 1 KB", makeBlock (parametersXml ("Parameters", mix + nested (100, "<a>", "</a>"))), false },
+        { "8 levels", makeBlock (parametersXml ("Parameters", mix + nested (7, "<a>", "</a>"))), true },
+        { "9 levels", makeBlock (parametersXml ("Parameters", mix + nested (8, "<a>", "</a>"))), false },
+        { "8 levels of empty tags", makeBlock (parametersXml ("Parameters", mix + nested (7, "<a x='1'>", "</a>") + "<b/>")), true },
+        { "9 levels behind quoted \"/>\"", makeBlock (parametersXml ("Parameters", mix + nested (8, "<a v=\"/>\">", "</a>"))), false },
+        { "9 levels behind a comment that \"-->\" does not close at once",
+          makeBlock (parametersXml ("Parameters", mix + "<!--></Parameters>-->" + nested (8, "<a>", "</a>"))), false },
+        { "64 KiB", blockOfSize (64 * 1024), true },
+        { "64 KiB and a byte", blockOfSize (64 * 1024 + 1), false },
+        { "a document type", makeBlock ("<?xml version=\"1.0\"?><!DOCTYPE Parameters [<!ENTITY e \"0.3\">]>"
+                                        "<Parameters><PARAM id=\"mix\" value=\"&e;\"/></Parameters>"), false },
+        { "invalid UTF-8", makeBlock (parametersXml ("Parameters", mix + "<PARAM id=\"\xff\xfe\"/>")), false },
+        { "a comment, CDATA and entities", makeBlock (parametersXml ("Parameters", "<!-- kept --><![CDATA[<a><a>]]>"
+                                                                     "<PARAM id=\"mix\" value=\"0.&#51;\"/>")), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        setParameter (processor, ParameterIds::mix, 0.8f);
+        restore (c.block);
+        EXPECT_FLOAT_EQ (rawValue (processor, ParameterIds::mix), c.restored ? 0.3f : 0.8f) << c.what;
+    }
+}
+
 TEST_F (State, AnUnknownElementChangesNoParameterAndIsWrittenBack)
 {
     const std::string stray = "<PARAM id=\"predelay\" value=\"0.25\"/>";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace doza::test
 {
@@ -144,5 +145,40 @@ TEST (Vst3Audio, MonoInputUnderBypassReachesTheFirstOutputAlone)
     EXPECT_GT (difference, 1.0e-3f);
 
     plugin->releaseResources();
+}
+
+// A host may send any number as a position; NaN must not reach the engine or the mix ramp.
+TEST (Vst3Audio, ANanPositionForAnyParameterLeavesTheOutputFinite)
+{
+    for (const char* name : { "Style", "Immerse", "Hue", "Expanse", "Mix", "Inferno Drive" })
+    {
+        for (const float styleValue : { 0.0f, 0.5f, 1.0f })
+        {
+            SCOPED_TRACE (testing::Message() << name << " in style " << styleValue);
+            auto plugin = Vst3Host::createInstance (sampleRate, blockSize);
+            ASSERT_NE (plugin, nullptr);
+            ASSERT_TRUE (plugin->setBusesLayout (layoutOf (2, 2)));
+            parameterNamed (*plugin, "Style")->setValueNotifyingHost (styleValue);
+            plugin->prepareToPlay (sampleRate, blockSize);
+
+            auto* parameter = parameterNamed (*plugin, name);
+            ASSERT_NE (parameter, nullptr);
+            parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            bool finite = true;
+            for (int block = 0; block < 20 && finite; ++block)
+            {
+                fillBurst (buffer, 2);
+                plugin->processBlock (buffer, midi);
+                finite = allFinite (buffer);
+            }
+
+            EXPECT_TRUE (finite);
+            EXPECT_GT (buffer.getRMSLevel (0, 0, blockSize), 1.0e-4f) << "still processing";
+            plugin->releaseResources();
+        }
+    }
 }
 } // namespace doza::test

@@ -4,6 +4,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <gtest/gtest.h>
 
@@ -139,5 +140,40 @@ TEST_F (ConnectedController, ShowsTheParametersValueTexts)
         ASSERT_EQ (controller->getParamStringByValue (c.id, c.normalised, text), Steinberg::kResultOk);
         EXPECT_EQ (toUtf8 (text), c.text);
     }
+}
+
+// A host's value field passes whatever the user typed; every answer must be a position.
+TEST_F (ConnectedController, OddTypedTextsGiveAPositionInTheRange)
+{
+    const Steinberg::Vst::ParamID ids[] { 109780401, 95472323, 103672, 838006492, 108124, 888506427 };
+
+    for (const auto id : ids)
+    {
+        for (const char* typed : { "nan", "inf", "-inf", "1e40", "-1e40", "", "abc", "NaN%" })
+        {
+            SCOPED_TRACE (testing::Message() << id << " <- \"" << typed << "\"");
+            Steinberg::Vst::String128 text {};
+            juce::String (typed).copyToUTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (text), sizeof (text));
+            Steinberg::Vst::ParamValue position = -1.0;
+            ASSERT_EQ (controller->getParamValueByString (id, text, position), Steinberg::kResultOk);
+            EXPECT_TRUE (position >= 0.0 && position <= 1.0) << position;
+        }
+    }
+}
+
+// The format's validator requires every program to have a name.
+TEST_F (ConnectedController, PublishesOneProgramNamedDefault)
+{
+    Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (controller);
+    ASSERT_TRUE (units);
+    ASSERT_EQ (units->getProgramListCount(), 1);
+
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    ASSERT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ (toUtf8 (name), "Default");
 }
 } // namespace doza::test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace doza::test
 {
@@ -21,8 +22,7 @@ std::int64_t readLittleEndian64 (const juce::MemoryBlock& bytes, size_t offset)
     return static_cast<std::int64_t> (juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (bytes.getData()) + offset));
 }
 
-// What the component writes into the host's stream.
-juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
+Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
 {
     struct ComponentFinder : juce::ExtensionsVisitor
     {
@@ -36,13 +36,38 @@ juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
 
     ComponentFinder finder;
     plugin.getExtensions (finder);
-    auto* component = finder.component;
+    return finder.component;
+}
+
+// What the component writes into the host's stream.
+juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
+{
+    auto* component = componentOf (plugin);
     Steinberg::MemoryStream stream;
 
     if (component == nullptr || component->getState (&stream) != Steinberg::kResultOk)
         return {};
 
     return { stream.getData(), static_cast<size_t> (stream.getSize()) };
+}
+
+// Hands the component a stream holding the parameter block alone, as a host restoring a project
+// whose state came from elsewhere does.
+void restoreComponentState (juce::AudioPluginInstance& plugin, const std::string& xml)
+{
+    juce::MemoryOutputStream block;
+    block.write ("VC2!", 4);
+    block.writeInt (static_cast<int> (xml.size()));
+    block.write (xml.data(), xml.size());
+    block.writeByte (0);
+
+    Steinberg::MemoryStream stream;
+    Steinberg::int32 written = 0;
+    stream.write (const_cast<void*> (block.getData()), static_cast<Steinberg::int32> (block.getDataSize()), &written);
+    stream.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+
+    if (auto* component = componentOf (plugin))
+        component->setState (&stream);
 }
 
 // A parameter's value as the component holds it, read from the parameter block of its state.
@@ -154,4 +179,40 @@ TEST (Vst3State, PreparingAfterARestoreKeepsTheSavedValues)
     }
 }
 
+TEST (Vst3State, NonFiniteStoredValuesRestoreTheDefaults)
+{
+    auto plugin = Vst3Host::createInstance();
+    ASSERT_NE (plugin, nullptr);
+    for (int index = 0; index < 6; ++index)
+        plugin->getParameters()[index]->setValueNotifyingHost (0.75f);
+
+    struct Stored { const char* id; double defaultValue; };
+    const Stored parameters[] { { "style", 0.0 }, { "depth", 0.4 }, { "hue", 0.5 },
+                                { "expanse", 0.24 }, { "mix", 1.0 }, { "infernoDrive", 7.2 } };
+
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters>";
+    for (const auto& parameter : parameters)
+        xml += "<PARAM id=\"" + std::string (parameter.id) + "\" value=\"nan\"/>";
+    restoreComponentState (*plugin, xml + "</Parameters>");
+
+    for (const auto& parameter : parameters)
+        EXPECT_NEAR (storedValue (*plugin, parameter.id), parameter.defaultValue, 1.0e-4) << parameter.id;
+}
+
+// JUCE's parser would recurse 100 000 levels deep while the host loads the project.
+TEST (Vst3State, ADeeplyNestedBlockChangesNothing)
+{
+    auto plugin = Vst3Host::createInstance();
+    ASSERT_NE (plugin, nullptr);
+    plugin->getParameters()[4]->setValueNotifyingHost (0.3f);
+
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters><PARAM id=\"mix\" value=\"0.8\"/>";
+    for (int i = 0; i < 100000; ++i)
+        xml += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        xml += "</a>";
+    restoreComponentState (*plugin, xml + "</Parameters>");
+
+    EXPECT_NEAR (storedValue (*plugin, "mix"), 0.3, 1.0e-4);
+}
 } // namespace doza::test
