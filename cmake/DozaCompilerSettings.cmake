@@ -32,7 +32,8 @@ function(doza_target_sources target)
         endif()
     endforeach()
     target_sources(${target} PRIVATE ${files})
-    set(options ${DOZA_STRICT_FLAGS} "-isystem${JUCE_MODULES_DIR}")
+    # The patched copy of juce_audio_processors (DozaPatchedJuce.cmake) comes before the rest.
+    set(options ${DOZA_STRICT_FLAGS} "-isystem${DOZA_PATCHED_JUCE_DIR}" "-isystem${JUCE_MODULES_DIR}")
     set_source_files_properties(${files} TARGET_DIRECTORY ${target}
         PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()

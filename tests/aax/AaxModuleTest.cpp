@@ -1,5 +1,7 @@
 #include "DozaAaxModule.h"
 
+#include "../processor/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -340,4 +342,61 @@ TEST_F (AaxInstance, RefusesOtherChunksAndShortBuffers)
     uint32_t written = 0;
     EXPECT_EQ (factory->getChunk (instance, DOZA_AAX_STATE_CHUNK, tooSmall.data(), size - 1, &written),
                DOZA_AAX_CHUNK_TOO_SMALL);
+}
+
+TEST_F (AaxInstance, TheCounterSeesTheModulesAllocations)
+{
+    create (stereoToStereo, 2, 512);
+    uint32_t size = 0;
+    ScopedAllocationCount count;
+    factory->getChunkSize (instance, DOZA_AAX_STATE_CHUNK, &size);
+    EXPECT_GT (count.allocations(), 0u);
+}
+
+// The host's audio thread in both stem formats: every style in turn, blocks of the lengths AAX
+// uses, the master bypass now and then. This interface moves parameters by restoring a chunk,
+// which happens between blocks; only process() is counted.
+TEST_F (AaxInstance, ProcessingAllocatesAndFreesNothingWhileEveryParameterMoves)
+{
+    for (const auto& [plugInId, numInputs] : { std::pair { monoToStereo, 1 }, { stereoToStereo, 2 } })
+    {
+        SCOPED_TRACE (numInputs);
+        factory->destroyInstance (instance);
+        create (plugInId, numInputs, 1024);
+
+        std::vector<const float*> in;
+        std::vector<float*> out;
+        for (auto& channel : inputs)
+            in.push_back (channel.data());
+        for (auto& channel : outputs)
+            out.push_back (channel.data());
+
+        for (int block = 0; block < 240; ++block)
+        {
+            const auto position = std::to_string (double (block % 50) / 50.0);
+            restore ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters>"
+                     "<PARAM id=\"style\" value=\"" + std::to_string ((block / 20) % 3) + "\"/>"
+                     "<PARAM id=\"depth\" value=\"" + ((block / 7) % 2 == 0 ? position : "0") + "\"/>"
+                     "<PARAM id=\"hue\" value=\"" + position + "\"/><PARAM id=\"expanse\" value=\"" + position + "\"/>"
+                     "<PARAM id=\"mix\" value=\"" + position + "\"/><PARAM id=\"infernoDrive\" value=\"" + std::to_string (1 + block % 9) + "\"/>"
+                     "</Parameters>");
+            for (auto& channel : inputs)
+                fillBurst (channel);
+
+            const int32_t lengths[] { 1024, 512, 64, 1000 };
+            const auto numSamples = lengths[block % 4];
+            const auto bypass = block % 60 >= 55 ? 1 : 0;
+            std::size_t allocations = 0, frees = 0;
+            {
+                ScopedAllocationCount count;
+                factory->process (instance, in.data(), out.data(), numSamples, bypass);
+                allocations = count.allocations();
+                frees = count.frees();
+            }
+
+            ASSERT_EQ (allocations, 0u) << "block " << block;
+            ASSERT_EQ (frees, 0u) << "block " << block;
+            ASSERT_TRUE (std::isfinite (outputs[0][0]) && std::isfinite (outputs[1][(size_t) numSamples - 1])) << "block " << block;
+        }
+    }
 }

@@ -12,12 +12,19 @@ namespace
 {
 thread_local bool counting = false;
 thread_local std::size_t count = 0;
+thread_local std::size_t freeCount = 0;
 thread_local bool insideOperatorNew = false; // operator new's own malloc is not a second allocation
 
 void noteAllocation() noexcept
 {
     if (counting && ! insideOperatorNew)
         ++count;
+}
+
+void noteFree (const volatile void* memory) noexcept
+{
+    if (counting && memory != nullptr)
+        ++freeCount;
 }
 
 void* allocate (std::size_t size, std::size_t alignment) noexcept
@@ -49,7 +56,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (co
 namespace
 {
 void asanMallocHook (const volatile void*, std::size_t) { noteAllocation(); }
-void asanFreeHook (const volatile void*) {}
+void asanFreeHook (const volatile void* memory) { noteFree (memory); }
 const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (asanMallocHook, asanFreeHook);
 } // namespace
 #else
@@ -59,6 +66,7 @@ extern "C"
     void* __libc_calloc (std::size_t, std::size_t);
     void* __libc_realloc (void*, std::size_t);
     void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
 
     void* malloc (std::size_t size) noexcept
     {
@@ -96,6 +104,13 @@ extern "C"
         *memory = __libc_memalign (alignment, size);
         return *memory != nullptr ? 0 : 12; // ENOMEM
     }
+
+    // operator delete frees through here too.
+    void free (void* memory) noexcept
+    {
+        noteFree (memory);
+        __libc_free (memory);
+    }
 }
 #endif
 
@@ -121,7 +136,7 @@ void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { 
 void operator delete (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free (memory); }
 void operator delete[] (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free (memory); }
 
-ScopedAllocationCount::ScopedAllocationCount() : countBefore (count)
+ScopedAllocationCount::ScopedAllocationCount() : countBefore (count), freesBefore (freeCount)
 {
     counting = true;
 }
@@ -134,4 +149,9 @@ ScopedAllocationCount::~ScopedAllocationCount()
 std::size_t ScopedAllocationCount::allocations() const
 {
     return count - countBefore;
+}
+
+std::size_t ScopedAllocationCount::frees() const
+{
+    return freeCount - freesBefore;
 }
