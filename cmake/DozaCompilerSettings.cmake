@@ -13,6 +13,11 @@ if(DOZA_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(DOZA_FUZZ)
+    # Coverage for libFuzzer in everything the targets link; the targets add the fuzzer's main.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Warnings are errors in our own sources only. JUCE's module sources are compiled into the same
 # targets, so the flags go on our files rather than on the targets, and JUCE's headers count as
 # system headers for our files so that their warnings stay JUCE's business.

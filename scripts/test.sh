@@ -3,7 +3,8 @@
 #   scripts/test.sh              the release configuration that scripts/install.sh ships, in
 #                                build/test, then the Windows module's smoke test under Wine
 #                                (scripts/test-windows.sh)
-#   scripts/test.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize
+#   scripts/test.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize,
+#                                then the fuzz targets for a bounded time (scripts/fuzz.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -37,4 +38,9 @@ fi
 # The Windows module, cross-built and run under Wine, belongs to every full run.
 if [[ "${1:-}" != "--sanitize" ]]; then
     "$root/scripts/test-windows.sh"
+fi
+
+# The sanitizer run also fuzzes the state block for a bounded time (scripts/fuzz.sh).
+if [[ "${1:-}" == "--sanitize" ]]; then
+    "$root/scripts/fuzz.sh"
 fi

@@ -1,4 +1,5 @@
 #include "ProcessorProbe.h"
+#include "StateBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -57,17 +58,8 @@ protected:
     juce::ScopedJuceInitialiser_GUI juce;
     REDADEROAudioProcessor processor;
 
-    juce::MemoryBlock save()
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
-
-    void restore (const juce::MemoryBlock& block)
-    {
-        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-    }
+    juce::MemoryBlock save() { return state_blocks::save (processor); }
+    void restore (const juce::MemoryBlock& block) { state_blocks::restore (processor, block); }
 
     void setNonDefaults()
     {
