@@ -123,9 +123,12 @@ protected:
         ASSERT_EQ (component->initialize (nullptr), kResultOk);
         processor = FUnknownPtr<IAudioProcessor> (component);
         ASSERT_TRUE (processor);
+    }
 
+    void start (SpeakerArrangement input)
+    {
         SpeakerArrangement stereo = SpeakerArr::kStereo;
-        ASSERT_EQ (processor->setBusArrangements (&stereo, 1, &stereo, 1), kResultTrue);
+        ASSERT_EQ (processor->setBusArrangements (&input, 1, &stereo, 1), kResultTrue);
         ASSERT_EQ (component->activateBus (kAudio, kInput, 0, true), kResultOk);
         ASSERT_EQ (component->activateBus (kAudio, kOutput, 0, true), kResultOk);
         ProcessSetup setup { kRealtime, kSample32, blockSize, sampleRate };
@@ -140,7 +143,8 @@ protected:
             inputPointers[channel] = inputs[channel].data();
             outputPointers[channel] = outputs[channel].data();
         }
-        inputBus.numChannels = outputBus.numChannels = 2;
+        inputBus.numChannels = SpeakerArr::getChannelCount (input);
+        outputBus.numChannels = 2;
         inputBus.channelBuffers32 = inputPointers.data();
         outputBus.channelBuffers32 = outputPointers.data();
 
@@ -171,6 +175,8 @@ protected:
         processor = nullptr;
     }
 
+    void processWhileEveryParameterMoves();
+
     void fillNoise (unsigned seed)
     {
         juce::Random random (seed);
@@ -180,18 +186,9 @@ protected:
     }
 };
 
-TEST_F (Vst3RealTimeSafety, TheCounterSeesTheModulesAllocations)
-{
-    MemoryStream stream;
-    ScopedAllocationCount count;
-    component->getState (&stream);
-    EXPECT_GT (count.allocations(), 0u);
-    EXPECT_GT (count.frees(), 0u);
-}
-
 // The host's audio thread: every style in turn, every parameter moving, the bypass switched now
 // and then, the transport running. Only process() is counted.
-TEST_F (Vst3RealTimeSafety, ProcessingAllocatesAndFreesNothingWhileEveryParameterMoves)
+void Vst3RealTimeSafety::processWhileEveryParameterMoves()
 {
     for (int block = 0; block < 360; ++block)
     {
@@ -222,6 +219,28 @@ TEST_F (Vst3RealTimeSafety, ProcessingAllocatesAndFreesNothingWhileEveryParamete
         ASSERT_EQ (frees, 0u) << "block " << block;
         ASSERT_TRUE (std::isfinite (outputs[0][0]) && std::isfinite (outputs[1][blockSize - 1])) << "block " << block;
     }
+}
+
+TEST_F (Vst3RealTimeSafety, TheCounterSeesTheModulesAllocations)
+{
+    start (SpeakerArr::kStereo);
+    MemoryStream stream;
+    ScopedAllocationCount count;
+    component->getState (&stream);
+    EXPECT_GT (count.allocations(), 0u);
+    EXPECT_GT (count.frees(), 0u);
+}
+
+TEST_F (Vst3RealTimeSafety, ProcessingAllocatesAndFreesNothingWhileEveryParameterMoves)
+{
+    start (SpeakerArr::kStereo);
+    processWhileEveryParameterMoves();
+}
+
+TEST_F (Vst3RealTimeSafety, ProcessingMonoInputAllocatesAndFreesNothingWhileEveryParameterMoves)
+{
+    start (SpeakerArr::kMono);
+    processWhileEveryParameterMoves();
 }
 } // namespace
 } // namespace doza::test
