@@ -229,14 +229,23 @@ juce::AudioProcessorValueTreeState::ParameterLayout REDADEROAudioProcessor::crea
     using Attributes = juce::AudioParameterFloatAttributes;
     const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f, 0.01f, 1.0f };
 
-    // Every float parameter reads typed texts through Parameters::valueFromText.
+    // Every float parameter reads typed texts through Parameters::valueFromText. JUCE hands a
+    // host's NaN position on to the value texts too; they show the default, which is what the
+    // block processing uses then (and a NaN would be undefined in the mix's integer percent).
     const auto floatParameter = [] (const char* id, const char* name, juce::NormalisableRange<float> range,
                                     float defaultValue, Attributes attributes)
     {
         auto fromText = [start = range.start, end = range.end, defaultValue] (const juce::String& text)
         { return Parameters::valueFromText (text, start, end, defaultValue); };
+        attributes = attributes.withValueFromStringFunction (std::move (fromText));
+
+        if (auto toText = attributes.getStringFromValueFunction())
+            attributes = attributes.withStringFromValueFunction (
+                [toText = std::move (toText), defaultValue] (float value, int maximumLength)
+                { return toText (std::isfinite (value) ? value : defaultValue, maximumLength); });
+
         return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range, defaultValue,
-                                                            attributes.withValueFromStringFunction (std::move (fromText)));
+                                                            attributes);
     };
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace doza::test
 {
@@ -158,6 +159,21 @@ TEST_F (ConnectedController, OddTypedTextsGiveAPositionInTheRange)
             ASSERT_EQ (controller->getParamValueByString (id, text, position), Steinberg::kResultOk);
             EXPECT_TRUE (position >= 0.0 && position <= 1.0) << position;
         }
+    }
+}
+
+// The texts show what the processing then uses: the default.
+TEST_F (ConnectedController, ANanPositionShowsTheDefaultsText)
+{
+    struct Case { Steinberg::Vst::ParamID id; const char* text; };
+    for (const auto& c : { Case { 95472323, "There" }, Case { 103672, "Neutral" }, Case { 838006492, "11.0s" },
+                           Case { 108124, "100%" } })
+    {
+        SCOPED_TRACE (c.id);
+        Steinberg::Vst::String128 text {};
+        ASSERT_EQ (controller->getParamStringByValue (c.id, std::numeric_limits<double>::quiet_NaN(), text),
+                   Steinberg::kResultOk);
+        EXPECT_EQ (toUtf8 (text), c.text);
     }
 }
 
