@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -36,10 +37,13 @@ struct Instance
 
 Instance* instance = nullptr;
 
-void check (bool condition)
+void check (bool condition, const char* property)
 {
-    if (! condition)
-        std::abort();
+    if (condition)
+        return;
+
+    std::fprintf (stderr, "state block fuzzer: %s\n", property);
+    std::abort();
 }
 
 bool isReadAsParameters (const std::uint8_t* data, int size)
@@ -73,14 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         const auto& ranged = *static_cast<juce::RangedAudioParameter*> (parameter);
         const auto value = processor.parameterState.getRawParameterValue (ranged.getParameterID())->load();
         const auto& range = ranged.getNormalisableRange();
-        check (std::isfinite (value) && value >= range.start && value <= range.end);
+        check (std::isfinite (value) && value >= range.start && value <= range.end, "a parameter is finite and in range");
     }
 
     const auto state = instance->save();
     if (! isReadAsParameters (data, sizeInBytes))
-        check (state == instance->reference);
+        check (state == instance->reference, "a refused or foreign block changes nothing");
 
     instance->restore (state);
-    check (instance->save() == state);
+    check (instance->save() == state, "the resulting state saves and restores unchanged");
     return 0;
 }

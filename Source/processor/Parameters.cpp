@@ -29,17 +29,43 @@ juce::String mixText (float value, int)
     return juce::String (static_cast<int> (value * 100.0f)) + "%";
 }
 
-float valueFromText (const juce::String& text, float rangeStart, float rangeEnd, float defaultValue)
+std::optional<double> finiteNumberIn (const juce::String& text)
 {
+    // Any exponent of the text, looked for wherever it stands; leading zeros do not count.
+    for (auto position = text.getCharPointer(); ! position.isEmpty();)
+    {
+        if (const auto c = position.getAndAdvance(); c != 'e' && c != 'E')
+            continue;
+
+        if (*position == '+' || *position == '-')
+            ++position;
+        while (*position == '0')
+            ++position;
+
+        int digits = 0;
+        for (; position.isDigit(); ++position)
+            if (++digits > 9)
+                return std::nullopt;
+    }
+
     auto position = text.getCharPointer();
     const auto start = position;
     const auto number = juce::CharacterFunctions::readDoubleValue (position);
 
     // JUCE reads "abc" and "" as 0 without taking a digit.
     if (! std::isfinite (number) || ! juce::String (start, position).containsAnyOf ("0123456789"))
+        return std::nullopt;
+
+    return number;
+}
+
+float valueFromText (const juce::String& text, float rangeStart, float rangeEnd, float defaultValue)
+{
+    const auto number = finiteNumberIn (text);
+    if (! number.has_value())
         return defaultValue;
 
     // Limited before narrowing: 1e40 is a finite double but no float.
-    return static_cast<float> (juce::jlimit (static_cast<double> (rangeStart), static_cast<double> (rangeEnd), number));
+    return static_cast<float> (juce::jlimit (static_cast<double> (rangeStart), static_cast<double> (rangeEnd), *number));
 }
 } // namespace Parameters

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 
 namespace
@@ -29,13 +30,34 @@ constexpr int numProcessedChannels = 2;
 constexpr int listTimeoutMs = 30000;
 constexpr int reportTimeoutMs = 5000;
 
-// JUCE reads "nan" or "inf" as that number and would hand it to the parameter; without the value
-// the parameter takes its default instead. The test is JUCE's own reading of the text.
-void removeNonFiniteValues (juce::XmlElement& state)
+// A property named twice in one element (an attribute repeated, or given once more as "base64:"
+// data) is read from its first entry but saved from its last, so the state in force would not be
+// the state saved. Such XML is malformed and changes nothing. The depth is bounded by the screen.
+bool namesAPropertyTwice (const juce::ValueTree& tree)
 {
-    for (auto* element : state.getChildIterator())
-        if (element->hasAttribute ("value") && ! std::isfinite (element->getDoubleAttribute ("value")))
-            element->removeAttribute ("value");
+    std::set<juce::String> names;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (! names.insert (tree.getPropertyName (i).toString()).second)
+            return true;
+
+    for (const auto& child : tree)
+        if (namesAPropertyTwice (child))
+            return true;
+
+    return false;
+}
+
+// JUCE reads "nan" or "inf" as that number and would hand it to the parameter (and reads an
+// exponent of ten digits with undefined behaviour); without the value the parameter takes its
+// default instead. Values stored as "base64:" data are not numbers JUCE reads.
+void removeNonFiniteValues (juce::ValueTree& state)
+{
+    const juce::Identifier value ("value");
+
+    for (auto child : state)
+        if (const auto* text = child.getPropertyPointer (value); text != nullptr && text->isString()
+                                                                   && ! Parameters::finiteNumberIn (text->toString()))
+            child.removeProperty (value, nullptr);
 }
 } // namespace
 
@@ -180,8 +202,12 @@ void REDADEROAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
         return;
 
-    removeNonFiniteValues (*xml);
-    parameterState.replaceState (juce::ValueTree::fromXml (*xml));
+    auto state = juce::ValueTree::fromXml (*xml);
+    if (namesAPropertyTwice (state))
+        return;
+
+    removeNonFiniteValues (state);
+    parameterState.replaceState (state);
     stylePresetsSettled = true;
 }
 

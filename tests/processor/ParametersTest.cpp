@@ -167,6 +167,8 @@ TEST_F (Parameters, TypedTextsAreReadAsThePlainNumberOrTheChoiceName)
         { ParameterIds::hue, "-", 0.5f },
         { ParameterIds::infernoDrive, "NaN x", 7.2f },
         { ParameterIds::depth, "1e40", 1.0f },
+        { ParameterIds::mix, "1e9999999999", 1.0f },
+        { ParameterIds::depth, "5e-0000000000001", 0.5f },
         { ParameterIds::infernoDrive, "-1e40", 1.0f },
         { ParameterIds::hue, "  0.7 ", 0.7f },
     };

@@ -138,6 +138,10 @@ TEST_F (State, AMalformedBlockChangesNothing)
         { "root State", makeBlock (parametersXml ("State", allSix)) },
         { "not XML", makeBlock ("this is not xml at all") },
         { "truncated XML", makeBlock (good.substr (0, good.size() / 2)) },
+        // Read from the first, saved from the last: the saved state would not be the one in force.
+        { "a value given twice", makeBlock (parametersXml ("Parameters", "<PARAM id=\"mix\" value=\"0.1\" value=\"0.9\"/>")) },
+        { "a value given again as base64", makeBlock (parametersXml ("Parameters", "<PARAM id=\"mix\" value=\"0.1\" base64:value=\""
+                                                                     + juce::MemoryBlock ("0.9", 3).toBase64Encoding().toStdString() + "\"/>")) },
     };
 
     setNonDefaults();
@@ -199,7 +203,7 @@ TEST_F (State, NonFiniteValuesRestoreTheDefaults)
     setNonDefaults();
     restore (makeBlock (parametersXml ("Parameters", "<PARAM id=\"style\" value=\"nan\"/><PARAM id=\"depth\" value=\"NaN\"/>"
                                                      "<PARAM id=\"hue\" value=\"inf\"/><PARAM id=\"expanse\" value=\"-inf\"/>"
-                                                     "<PARAM id=\"mix\" value=\" nan\"/><PARAM id=\"infernoDrive\" value=\"1e999\"/>")));
+                                                     "<PARAM id=\"mix\" value=\" nan\"/><PARAM id=\"infernoDrive\" value=\"1e9999999999\"/>")));
 
     REDADEROAudioProcessor fresh;
     EXPECT_EQ (valuesOf (processor), valuesOf (fresh));
