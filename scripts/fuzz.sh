@@ -17,6 +17,7 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOZA_SANITIZE=ON -DDOZA_FUZZ=ON \
     -DDOZA_BUILD_TESTS=OFF -DDOZA_BUILD_TOOLS=OFF \
+    -DDOZA_ANNOUNCEMENT_SERVER=http://127.0.0.1:9 \
     -DDOZA_FUZZ_SECONDS="${DOZA_FUZZ_SECONDS:-30}"
 cmake --build "$build" --target doza_fuzzers -j"$(nproc)"
 
