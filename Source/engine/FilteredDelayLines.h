@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // The sixteen lines of the feedback network, each a delay whose length wanders below its base
@@ -75,12 +76,22 @@ struct FilteredDelayLines
         }
     }
 
-    // Reads every line at its base length moved by `depth` times its walk position, limited to
-    // the line, then damps it. A value that is not finite becomes 0 before and after the shelf.
-    void read (float depth, float (&y)[numLines]) noexcept
+    // The longest run of samples that readRun and writeRun take at once.
+    static constexpr int maxRun = 64;
+    using Run = float[numLines][maxRun];
+
+    // Where every line is read: whole samples ago, leaning toward the older value by the fraction.
+    struct Reads
     {
         std::uint32_t wholes[numLines];
         float fractions[numLines];
+        int shortestWhole;
+    };
+
+    // Every line's base length moved by `depth` times its walk position, limited to the line.
+    Reads readsAt (float depth) const noexcept
+    {
+        Reads reads;
         for (int k = 0; k < numLines; ++k)
         {
             const auto target = baseDelay[k] + depth * wander[k];
@@ -88,25 +99,57 @@ struct FilteredDelayLines
             const auto delay = limit (walked, 0.0f, capacities[k]);
             // Truncation is the floor here: the delay is never negative.
             const auto whole = static_cast<std::int32_t> (delay);
-            wholes[k] = static_cast<std::uint32_t> (whole);
-            fractions[k] = delay - static_cast<float> (whole);
+            reads.wholes[k] = static_cast<std::uint32_t> (whole);
+            reads.fractions[k] = delay - static_cast<float> (whole);
         }
+        reads.shortestWhole = static_cast<int> (*std::min_element (std::begin (reads.wholes), std::end (reads.wholes)));
+        return reads;
+    }
 
-        float reads[numLines];
-        lines.readLinear (wholes, fractions, [] (int k) { return k; }, reads);
+    // Reads every line at readsAt (depth), then damps it. A value that is not finite becomes 0
+    // before and after the shelf.
+    void read (float depth, float (&y)[numLines]) noexcept
+    {
+        const auto reads = readsAt (depth);
+        float values[numLines];
+        lines.readLinear (reads.wholes, reads.fractions, [] (int k) { return k; }, values);
 
         // Filtered into a local first: the compiler would not vectorise a loop whose output
         // might alias the shelves' states.
         float filtered[numLines];
         for (int k = 0; k < numLines; ++k)
-        {
-            const auto x = finiteOrZero (reads[k]);
-            const auto out = b0[k] * x + s1[k];
-            s1[k] = b1[k] * x - a1[k] * out + s2[k];
-            s2[k] = b2[k] * x - a2[k] * out;
-            filtered[k] = finiteOrZero (out);
-        }
+            filtered[k] = damp (k, values[k]);
         std::copy (std::begin (filtered), std::end (filtered), y);
+    }
+
+    // `count` reads in a row at the same delays, each followed by its write (at most
+    // reads.shortestWhole of them, so that every read finds values written before the first):
+    // read i of line k goes to y[k][i], with the arithmetic of `count` calls of read. The reads
+    // of a line run over consecutive values, so they interpolate as one vector loop.
+    void readRun (const Reads& reads, int count, Run& y) noexcept
+    {
+        Run raw;
+        for (int k = 0; k < numLines; ++k)
+        {
+            // From the older value of the first read to the newer value of the last.
+            float scratch[maxRun + 1];
+            const auto* values = lines.viewSpan (k, reads.wholes[k] + 1u, count + 1, scratch);
+            const auto fraction = reads.fractions[k];
+            for (int i = 0; i < count; ++i)
+                raw[k][i] = values[i + 1] + fraction * (values[i] - values[i + 1]);
+        }
+
+        const auto transposed = dampTransposed (raw, count, y);
+
+        // The rest sample by sample, all sixteen lines at once, from local states.
+        float state1[numLines], state2[numLines];
+        std::copy (std::begin (s1), std::end (s1), state1);
+        std::copy (std::begin (s2), std::end (s2), state2);
+        for (int i = transposed; i < count; ++i)
+            for (int k = 0; k < numLines; ++k)
+                y[k][i] = damp (k, raw[k][i], state1[k], state2[k]);
+        std::copy (std::begin (state1), std::end (state1), s1);
+        std::copy (std::begin (state2), std::end (state2), s2);
     }
 
     // A value that is not finite is written as 0, so none ever enters the network.
@@ -126,7 +169,92 @@ struct FilteredDelayLines
             data[slots[k]] = values[k];
     }
 
+    // `count` writes in a row, value i of line k being g[k][i]: the arithmetic of `count` calls
+    // of write, each line's values stored as one run.
+    void writeRun (const Run& g, int count) noexcept
+    {
+        for (int k = 0; k < numLines; ++k)
+        {
+            float values[maxRun];
+            for (int i = 0; i < count; ++i)
+                values[i] = finiteOrZero (g[k][i]);
+            lines.writeSpan (k, values, count);
+        }
+        lines.writeIndex += static_cast<std::uint32_t> (count);
+    }
+
 private:
+    // One step of line k's shelf, in doza::Biquad's arithmetic, with its states passed in.
+    float damp (int k, float value, float& state1, float& state2) const noexcept
+    {
+        const auto x = finiteOrZero (value);
+        const auto out = b0[k] * x + state1;
+        state1 = b1[k] * x - a1[k] * out + state2;
+        state2 = b2[k] * x - a2[k] * out;
+        return finiteOrZero (out);
+    }
+
+    float damp (int k, float value) noexcept { return damp (k, value, s1[k], s2[k]); }
+
+    // The shelves over the first samples of a run, four at a time: damp's steps on four lines
+    // in the lanes of a register, each 4 x 4 tile of lines and samples transposed in registers
+    // to run and back to be stored. Returns how many samples it took.
+    int dampTransposed (const Run& raw, int count, Run& y) noexcept
+    {
+       #if JUCE_USE_SSE_INTRINSICS
+        const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const auto largest = _mm_set1_ps (std::numeric_limits<float>::max());
+        const auto finiteOrZero4 = [&] (__m128 x)
+        {
+            return _mm_and_ps (x, _mm_cmple_ps (_mm_and_ps (x, magnitudeMask), largest));
+        };
+
+        __m128 state1[4], state2[4];
+        for (int g = 0; g < 4; ++g)
+        {
+            state1[g] = _mm_loadu_ps (s1 + 4 * g);
+            state2[g] = _mm_loadu_ps (s2 + 4 * g);
+        }
+
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            for (int g = 0; g < 4; ++g)
+            {
+                const auto line = 4 * g;
+                __m128 t[4];
+                for (int r = 0; r < 4; ++r)
+                    t[r] = _mm_loadu_ps (raw[line + r] + i);
+                _MM_TRANSPOSE4_PS (t[0], t[1], t[2], t[3]);
+
+                const auto coefficient0 = _mm_loadu_ps (b0 + line), coefficient1 = _mm_loadu_ps (b1 + line);
+                const auto coefficient2 = _mm_loadu_ps (b2 + line), feedback1 = _mm_loadu_ps (a1 + line);
+                const auto feedback2 = _mm_loadu_ps (a2 + line);
+                for (auto& sample : t)
+                {
+                    const auto x = finiteOrZero4 (sample);
+                    const auto out = _mm_add_ps (_mm_mul_ps (coefficient0, x), state1[g]);
+                    state1[g] = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (coefficient1, x), _mm_mul_ps (feedback1, out)), state2[g]);
+                    state2[g] = _mm_sub_ps (_mm_mul_ps (coefficient2, x), _mm_mul_ps (feedback2, out));
+                    sample = finiteOrZero4 (out);
+                }
+
+                _MM_TRANSPOSE4_PS (t[0], t[1], t[2], t[3]);
+                for (int r = 0; r < 4; ++r)
+                    _mm_storeu_ps (y[line + r] + i, t[r]);
+            }
+
+        for (int g = 0; g < 4; ++g)
+        {
+            _mm_storeu_ps (s1 + 4 * g, state1[g]);
+            _mm_storeu_ps (s2 + 4 * g, state2[g]);
+        }
+        return i;
+       #else
+        juce::ignoreUnused (raw, count, y);
+        return 0;
+       #endif
+    }
+
     void setLengths (const int (&lengths)[numLines])
     {
         for (int k = 0; k < numLines; ++k)

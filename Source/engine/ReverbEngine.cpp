@@ -76,10 +76,45 @@ void multiplySymmetric16 (const float (&m)[numLines][numLines], const float (&p)
         s[12 + lane] = s3[lane];
     }
 }
+
+// multiplySymmetric16 for `columns` vectors p at once (a multiple of 4), p[k][first + i] being
+// entry k of vector i: s[b][first + i] is the sum over k in order of M[k][b] p[k][first + i],
+// exactly as there, with the vectors side by side in the lanes.
+template <int columns>
+void multiplyColumns (const float (&m)[numLines][numLines], const DiffuserBlock::Span& p, DiffuserBlock::Span& s,
+                      int first) noexcept
+{
+    static_assert (columns % 4 == 0);
+    for (int b = 0; b < numLines; ++b)
+    {
+       #if JUCE_USE_SSE_INTRINSICS
+        // In registers: GCC would otherwise keep the sums of several rows in memory.
+        __m128 sums[columns / 4];
+        for (auto& sum : sums)
+            sum = _mm_setzero_ps();
+        for (int k = 0; k < numLines; ++k)
+        {
+            const auto mkb = _mm_set1_ps (m[k][b]);
+            for (int g = 0; g < columns / 4; ++g)
+                sums[g] = _mm_add_ps (sums[g], _mm_mul_ps (mkb, _mm_loadu_ps (p[k] + first + 4 * g)));
+        }
+        for (int g = 0; g < columns / 4; ++g)
+            _mm_storeu_ps (s[b] + first + 4 * g, sums[g]);
+       #else
+        float sums[columns] = {};
+        for (int k = 0; k < numLines; ++k)
+            for (int lane = 0; lane < columns; ++lane)
+                sums[lane] += m[k][b] * p[k][first + lane];
+        std::copy (sums, sums + columns, s[b] + first);
+       #endif
+    }
+}
 } // namespace
 
 ReverbEngine::ReverbEngine()
 {
+    // Block 0 serves the input's last pass and then the feedback's, in every sample.
+    diffusers[0].setPassesPerSample (2);
     for (int i = 0; i < numLines; ++i)
         feedbackMatrix[i][i] = 1.0f;
 }
@@ -170,8 +205,8 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    // Blocks 1 and 2 only feed forward, so they diffuse a span of samples at a time; block 0
-    // also serves the feedback and runs sample by sample.
+    // Blocks 1 and 2 only feed forward, so they diffuse a span of samples at a time; the network
+    // runs in shorter runs within the span.
     const auto spanLimit = std::min (diffusers[1].getSpanLimit(), diffusers[2].getSpanLimit());
     for (int start = 0, n = buffer.getNumSamples(); start < n; start += spanLimit)
     {
@@ -188,18 +223,14 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 
         float tapsLeft[DiffuserBlock::maxSpan], tapsRight[DiffuserBlock::maxSpan];
         earlyReflections.processSpan (mids, count, tapsLeft, tapsRight);
-        const auto& diffusedSpan = diffuseInput (mids, count);
+        Stereo network[DiffuserBlock::maxSpan];
+        processNetworkSpan (diffuseInput (mids, count), count, network);
 
         for (int i = 0; i < count; ++i)
         {
             const auto early = filterEarlyReflections (tapsLeft[i], tapsRight[i]);
-
-            float x[numLines];
-            for (int j = 0; j < numLines; ++j)
-                x[j] = diffusedSpan[j][i];
-            const auto network = processNetwork (x);
-            const auto mid = (network.left + network.right) * 0.5f;
-            const auto side = (network.left - network.right) * 0.5f * w;
+            const auto mid = (network[i].left + network[i].right) * 0.5f;
+            const auto side = (network[i].left - network[i].right) * 0.5f * w;
             const auto wetLeft = outputHighPassLeft.processSample (mid + side);
             const auto wetRight = outputHighPassRight.processSample (mid - side);
 
@@ -299,15 +330,85 @@ const DiffuserBlock::Span& ReverbEngine::diffuseInput (const float* mids, int co
     return secondDiffusion;
 }
 
+void ReverbEngine::processNetworkSpan (const DiffuserBlock::Span& diffused, int count, Stereo* network) noexcept
+{
+    if (diffusers[0].getPassSpanLimit() > 0 && longestNetworkRun > 1)
+    {
+        for (int i = 0; i < count;)
+            i += processNetworkRun (diffused, i, count - i, network);
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        float x[numLines];
+        for (int j = 0; j < numLines; ++j)
+            x[j] = diffused[j][i];
+        network[i] = processNetwork (x);
+    }
+}
+
+// Samples from `start` on, as many as the network can take as one run, at least one: the
+// samples processNetwork would give one by one, with its arithmetic. A run stays within one
+// step of the walk, so the lines' delays hold; within block 0's shortest pass and the lines'
+// shortest delay, so every read finds values written before the run; its sums run in their
+// order, each sample's own.
+int ReverbEngine::processNetworkRun (const DiffuserBlock::Span& diffused, int start, int count, Stereo* network) noexcept
+{
+    stepRandomWalk();
+    const auto reads = feedbackLines.readsAt (static_cast<float> (sampleRate) * walkDepthSeconds);
+    const auto length = std::min ({ count, diffusers[0].getPassSpanLimit(), walkPeriod - walkCounter,
+                                    reads.shortestWhole, longestNetworkRun });
+    if (length < 2)
+    {
+        float x[numLines];
+        for (int j = 0; j < numLines; ++j)
+            x[j] = diffused[j][start];
+        network[start] = processNetworkAfterWalk (x);
+        return 1;
+    }
+    walkCounter += length - 1;
+
+    const float* inputs[numLines];
+    for (int j = 0; j < numLines; ++j)
+        inputs[j] = diffused[j] + start;
+    diffusers[0].diffusePassSpan (0, inputs, length, runInput);
+
+    feedbackLines.readRun (reads, length, runLines);
+    mixFeedbackRun (length);
+
+    const float* mixed[numLines];
+    for (int j = 0; j < numLines; ++j)
+        mixed[j] = runMixed[j];
+    diffusers[0].diffusePassSpan (1, mixed, length, runFeedback);
+    feedbackLines.writeRun (runFeedback, length);
+
+    float sumLeft[DiffuserBlock::maxSpan] = {}, sumRight[DiffuserBlock::maxSpan] = {};
+    for (int k = 0; k < numLines; k += 2)
+        for (int i = 0; i < length; ++i)
+        {
+            sumLeft[i] += runLines[k][i];
+            sumRight[i] += runLines[k + 1][i];
+        }
+    for (int i = 0; i < length; ++i)
+        network[start + i] = scaleOutputs (sumLeft[i], sumRight[i]);
+    return length;
+}
+
 ReverbEngine::Stereo ReverbEngine::processNetwork (const float (&x)[numLines]) noexcept
+{
+    // The walk and block 0's input pass touch nothing of each other's.
+    stepRandomWalk();
+    return processNetworkAfterWalk (x);
+}
+
+ReverbEngine::Stereo ReverbEngine::processNetworkAfterWalk (const float (&x)[numLines]) noexcept
 {
     float d[numLines];
     {
         const auto& diffused = diffusers[0].diffuse (x);
         std::copy (std::begin (diffused), std::end (diffused), d);
     }
-
-    stepRandomWalk();
 
     float y[numLines];
     feedbackLines.read (static_cast<float> (sampleRate) * walkDepthSeconds, y);
@@ -352,6 +453,32 @@ void ReverbEngine::mixFeedback (const float (&y)[numLines], const float (&diffus
     std::copy (std::begin (mixed), std::end (mixed), q);
 }
 
+// mixFeedback for `count` samples of a run, from the damped lines and block 0's input pass into
+// runMixed. The matrix product goes over tiles of columns with the sums of each column in its
+// own lanes, in mixFeedback's order.
+void ReverbEngine::mixFeedbackRun (int count) noexcept
+{
+    const auto padded = (count + 3) & ~3;
+    DiffuserBlock::Span p;
+    for (int k = 0; k < numLines; ++k)
+    {
+        for (int i = 0; i < count; ++i)
+            p[k][i] = finiteOrZero (runLines[k][i] * feedbackGains[k]);
+        std::fill (p[k] + count, p[k] + padded, 0.0f);
+    }
+
+    DiffuserBlock::Span s;
+    int first = 0;
+    for (; first + 16 <= padded; first += 16)
+        multiplyColumns<16> (feedbackMatrix, p, s, first);
+    for (; first < padded; first += 4)
+        multiplyColumns<4> (feedbackMatrix, p, s, first);
+
+    for (int b = 0; b < numLines; ++b)
+        for (int i = 0; i < count; ++i)
+            runMixed[b][i] = (inputShare * runInput[b][i] + limit (s[b][i], -feedbackSumLimit, feedbackSumLimit)) * feedbackSigns[b];
+}
+
 ReverbEngine::Stereo ReverbEngine::sumOutputs (const float (&y)[numLines]) noexcept
 {
     float sumLeft = 0.0f, sumRight = 0.0f;
@@ -360,6 +487,11 @@ ReverbEngine::Stereo ReverbEngine::sumOutputs (const float (&y)[numLines]) noexc
         sumLeft += y[k];
         sumRight += y[k + 1];
     }
+    return scaleOutputs (sumLeft, sumRight);
+}
+
+ReverbEngine::Stereo ReverbEngine::scaleOutputs (float sumLeft, float sumRight) noexcept
+{
     const auto scale = 1.0f / std::sqrt (8.0f);
     return { sumLeft * scale * 5.0f, sumRight * scale * 5.0f };
 }

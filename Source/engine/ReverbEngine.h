@@ -43,6 +43,12 @@ private:
     // Columns of the input diffusion through blocks 1 and 2, one per sample of a span.
     DiffuserBlock::Span firstDiffusion = {}, secondDiffusion = {};
 
+    // A run of the feedback network, one column per sample: block 0's pass over the input, the
+    // damped line outputs, the mixed feedback and block 0's pass over it.
+    DiffuserBlock::Span runInput = {}, runLines = {}, runMixed = {}, runFeedback = {};
+    // The longest run of the network; tests set 1 to hold the runs to the sample-by-sample form.
+    int longestNetworkRun = DiffuserBlock::maxSpan;
+
     // Tests inspect the state through this friend rather than through public members.
     friend class ReverbEngineProbe;
 
@@ -70,8 +76,13 @@ private:
 
     Stereo filterEarlyReflections (float tapsLeft, float tapsRight) noexcept;
     const DiffuserBlock::Span& diffuseInput (const float* mids, int count) noexcept;
+    void processNetworkSpan (const DiffuserBlock::Span& diffused, int count, Stereo* network) noexcept;
+    int processNetworkRun (const DiffuserBlock::Span& diffused, int start, int count, Stereo* network) noexcept;
     Stereo processNetwork (const float (&x)[numLines]) noexcept;
+    Stereo processNetworkAfterWalk (const float (&x)[numLines]) noexcept;
     void stepRandomWalk() noexcept;
     void mixFeedback (const float (&y)[numLines], const float (&diffused)[numLines], float (&q)[numLines]) const noexcept;
+    void mixFeedbackRun (int count) noexcept;
     static Stereo sumOutputs (const float (&y)[numLines]) noexcept;
+    static Stereo scaleOutputs (float sumLeft, float sumRight) noexcept;
 };

@@ -42,6 +42,9 @@ public:
     float tapGainLeft (int tap) const { return engine.earlyReflections.gainLeft[tap]; }
     float tapGainRight (int tap) const { return engine.earlyReflections.gainRight[tap]; }
 
+    // Holds the feedback network to runs of at most `samples` (1: sample by sample).
+    static void limitNetworkRuns (ReverbEngine& e, int samples) { e.longestNetworkRun = samples; }
+
     // Every value the feedback lines hold.
     const std::vector<float>& feedbackContents() const { return engine.feedbackLines.lines.storage; }
 

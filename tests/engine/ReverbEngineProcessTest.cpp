@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +65,13 @@ double unclip (float y)
         (clip (middle) < y ? low : high) = middle;
     }
     return (low + high) * 0.5;
+}
+
+std::uint32_t bitsOf (float value)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
 }
 
 std::uint64_t walkStateAfter (int steps)
@@ -298,4 +306,43 @@ TEST (ReverbEngineProcess, WidthZeroLeavesOnlyTheEarlyReflectionsDifferent)
 
     EXPECT_LT (networkDifference (0.0f), 1e-5);
     EXPECT_GT (networkDifference (1.0f), 1e-3);
+}
+
+TEST (ReverbEngineProcess, NetworkRunsGiveTheSampleBySampleOutputBitForBit)
+{
+    // Loud enough to clip and to reach the feedback sum's limit, long enough for several walk steps.
+    struct Case
+    {
+        double rate;
+        int longestRun;
+        int blockSize;
+    };
+    constexpr Case cases[] = { { 22050.0, 64, 512 }, { 44100.0, 64, 100 }, { 48000.0, 7, 512 },
+                               { 48000.0, 64, 1 }, { 96000.0, 64, 2048 }, { 192000.0, 33, 300 } };
+    for (const auto& c : cases)
+    {
+        auto input = noise ((int) (c.rate * 0.25), 0.5f, 3);
+        for (size_t n = input.left.size() / 3; n < input.left.size() / 2; ++n)
+            input.left[n] *= 400.0f;
+
+        const auto render = [&] (int longestRun)
+        {
+            ReverbEngine engine;
+            engine.prepare (stereoSpec (c.rate, 2048));
+            engine.setDamping (0.3f);
+            engine.setDecaySeconds (30.0f);
+            ReverbEngineProbe::limitNetworkRuns (engine, longestRun);
+            return processInBlocks (engine, input, c.blockSize);
+        };
+
+        const auto runs = render (c.longestRun);
+        const auto bySample = render (1);
+        for (size_t n = 0; n < runs.left.size(); ++n)
+        {
+            ASSERT_EQ (bitsOf (runs.left[n]), bitsOf (bySample.left[n]))
+                << "rate " << c.rate << ", sample " << n;
+            ASSERT_EQ (bitsOf (runs.right[n]), bitsOf (bySample.right[n]))
+                << "rate " << c.rate << ", sample " << n;
+        }
+    }
 }

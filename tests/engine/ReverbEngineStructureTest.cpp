@@ -1,6 +1,7 @@
 #include "ReverbEngineProbe.h"
 #include "ReverbEngineTestSupport.h"
 
+#include "engine/DiffuserBlock.h"
 #include "engine/FilteredDelayLines.h"
 #include "engine/LinearDelayLine.h"
 
@@ -208,4 +209,79 @@ TEST (ReverbEngineStructure, FeedbackMatrixIsTheOrthogonalHouseholderReflection)
                 dot += (double) inspect.matrix (i, k) * inspect.matrix (j, k);
             EXPECT_NEAR (dot, i == j ? 1.0 : 0.0, 1e-6) << i << ", " << j;
         }
+}
+
+TEST (DiffuserBlock, TwoPassesApartGiveWhatOneRingSetServingBothGives)
+{
+    // Even lengths keep the passes apart; an odd one, or one below 2, makes them share the rings.
+    struct Case
+    {
+        int shortest;
+        bool apart;
+    };
+    constexpr Case cases[] = { { 44, true }, { 2, true }, { 45, false }, { 0, false } };
+    for (const auto& c : cases)
+    {
+        int lengths[DiffuserBlock::numLines];
+        for (int j = 0; j < DiffuserBlock::numLines; ++j)
+            lengths[j] = j == 5 ? c.shortest : c.shortest + 2 * (j + 1) + (j == 9 ? 40 : 0);
+
+        DiffuserBlock shared, twoPasses;
+        shared.setLengths (lengths);
+        twoPasses.setPassesPerSample (2);
+        twoPasses.setLengths (lengths);
+        ASSERT_EQ (twoPasses.getPassSpanLimit() > 0, c.apart) << "shortest " << c.shortest;
+
+        // Per sample: pass 0, then pass 1 fed with what pass 0 gave; the last samples in spans
+        // of each pass where the passes are apart.
+        juce::Random random (5);
+        DiffuserBlock::Span spanInput {}, spanOutputs[2] {}, spanExpected[2] {};
+        int spanLength = 0;
+        for (int n = 0; n < 600; ++n)
+        {
+            float x[DiffuserBlock::numLines];
+            for (auto& value : x)
+                value = random.nextFloat() - 0.5f;
+
+            float expected[2][DiffuserBlock::numLines];
+            std::copy_n (shared.diffuse (x), DiffuserBlock::numLines, expected[0]);
+            std::copy_n (shared.diffuse (expected[0]), DiffuserBlock::numLines, expected[1]);
+
+            if (c.apart && n >= 500)
+            {
+                // Samples 500 on go through diffusePassSpan in spans as long as the pass allows.
+                const auto limit = twoPasses.getPassSpanLimit();
+                for (int j = 0; j < DiffuserBlock::numLines; ++j)
+                    spanInput[j][spanLength] = x[j];
+                for (int p = 0; p < 2; ++p)
+                    for (int j = 0; j < DiffuserBlock::numLines; ++j)
+                        spanExpected[p][j][spanLength] = expected[p][j];
+                ++spanLength;
+                if (spanLength == limit || n == 599)
+                {
+                    const float* inputs[DiffuserBlock::numLines];
+                    for (int j = 0; j < DiffuserBlock::numLines; ++j)
+                        inputs[j] = spanInput[j];
+                    twoPasses.diffusePassSpan (0, inputs, spanLength, spanOutputs[0]);
+                    for (int j = 0; j < DiffuserBlock::numLines; ++j)
+                        inputs[j] = spanOutputs[0][j];
+                    twoPasses.diffusePassSpan (1, inputs, spanLength, spanOutputs[1]);
+                    for (int p = 0; p < 2; ++p)
+                        for (int j = 0; j < DiffuserBlock::numLines; ++j)
+                            for (int i = 0; i < spanLength; ++i)
+                                ASSERT_EQ (spanOutputs[p][j][i], spanExpected[p][j][i])
+                                    << "shortest " << c.shortest << ", pass " << p << ", line " << j << ", sample " << n;
+                    spanLength = 0;
+                }
+                continue;
+            }
+
+            const auto& first = twoPasses.diffuse (x);
+            for (int j = 0; j < DiffuserBlock::numLines; ++j)
+                ASSERT_EQ (first[j], expected[0][j]) << "shortest " << c.shortest << ", sample " << n;
+            const auto& second = twoPasses.diffuse (expected[0]);
+            for (int j = 0; j < DiffuserBlock::numLines; ++j)
+                ASSERT_EQ (second[j], expected[1][j]) << "shortest " << c.shortest << ", sample " << n;
+        }
+    }
 }
