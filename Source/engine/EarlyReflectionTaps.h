@@ -52,10 +52,28 @@ struct EarlyReflectionTaps
 
     float limitedDelay (int read) const noexcept { return static_cast<float> (wholes[read]) + fractions[read]; }
 
-    // Reads every tap and then writes the input, for `count` inputs, summing the taps in order
-    // into `left` and `right`. Each read runs over consecutive values, in pieces no longer than
-    // the shortest delay, so that every piece reads only values written before it.
+    // Reads every tap and then writes the input, for `count` inputs (at most maxSpan), summing
+    // the taps in order into `left` and `right`.
     void processSpan (const float* input, int count, float* left, float* right) noexcept
+    {
+       #if JUCE_USE_SSE_INTRINSICS
+        // Written first, the span's inputs leave every value a read needs in the ring while it
+        // holds the capacity and the span, and no tap reads the value its own sample writes.
+        const auto shortest = *std::min_element (std::begin (wholes), std::end (wholes));
+        if (shortest >= 1 && count <= maxSpan && static_cast<std::uint32_t> (capacity + 1 + count) <= line.masks[0] + 1u)
+        {
+            line.writeSpan (0, input, count);
+            line.writeIndex += static_cast<std::uint32_t> (count);
+            sumReadsInTiles (count, left, right);
+            return;
+        }
+       #endif
+        processSpanInPieces (input, count, left, right);
+    }
+
+    // processSpan's plain form: each read runs over consecutive values, in pieces no longer than
+    // the shortest delay, so that every piece reads only values written before it.
+    void processSpanInPieces (const float* input, int count, float* left, float* right) noexcept
     {
         const auto shortest = static_cast<int> (*std::min_element (std::begin (wholes), std::end (wholes)));
         const auto piece = std::clamp (shortest, 1, maxSpan);
@@ -69,6 +87,55 @@ struct EarlyReflectionTaps
     }
 
 private:
+   #if JUCE_USE_SSE_INTRINSICS
+    // sumReads for a span whose `count` inputs are already written: each tile of four samples
+    // keeps its two sums in registers across all the taps, added in the taps' order.
+    void sumReadsInTiles (int count, float* left, float* right) const noexcept
+    {
+        const float* views[numReads];
+        float scratch[numReads][maxSpan + 1];
+        __m128 tileFractions[numReads], tileGains[numReads];
+        for (int read = 0; read < numReads; ++read)
+        {
+            // From the older value of the span's first sample to the newer value of its last.
+            views[read] = line.viewSpan (0, wholes[read] + 1u + static_cast<std::uint32_t> (count), count + 1, scratch[read]);
+            tileFractions[read] = _mm_set1_ps (fractions[read]);
+            tileGains[read] = _mm_set1_ps (gains[read]);
+        }
+
+        const auto sumTaps = [&] (int firstRead, int i)
+        {
+            auto sum = _mm_setzero_ps();
+            for (int read = firstRead; read < firstRead + numTaps; ++read)
+            {
+                const auto older = _mm_loadu_ps (views[read] + i);
+                const auto newer = _mm_loadu_ps (views[read] + i + 1);
+                const auto value = _mm_add_ps (newer, _mm_mul_ps (tileFractions[read], _mm_sub_ps (older, newer)));
+                sum = _mm_add_ps (sum, _mm_mul_ps (value, tileGains[read]));
+            }
+            return sum;
+        };
+
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            _mm_storeu_ps (left + i, sumTaps (0, i));
+            _mm_storeu_ps (right + i, sumTaps (numTaps, i));
+        }
+        for (; i < count; ++i)
+        {
+            float sums[2] = {};
+            for (int read = 0; read < numReads; ++read)
+            {
+                const auto* values = views[read];
+                sums[read < numTaps ? 0 : 1] += (values[i + 1] + fractions[read] * (values[i] - values[i + 1])) * gains[read];
+            }
+            left[i] = sums[0];
+            right[i] = sums[1];
+        }
+    }
+   #endif
+
     void sumReads (int length, float* left, float* right) const noexcept
     {
         // Summed in locals, which the compiler knows the ring cannot alias.

@@ -2,6 +2,7 @@
 #include "ReverbEngineTestSupport.h"
 
 #include "engine/DiffuserBlock.h"
+#include "engine/EarlyReflectionTaps.h"
 #include "engine/FilteredDelayLines.h"
 #include "engine/LinearDelayLine.h"
 
@@ -282,6 +283,44 @@ TEST (DiffuserBlock, TwoPassesApartGiveWhatOneRingSetServingBothGives)
             const auto& second = twoPasses.diffuse (expected[0]);
             for (int j = 0; j < DiffuserBlock::numLines; ++j)
                 ASSERT_EQ (second[j], expected[1][j]) << "shortest " << c.shortest << ", sample " << n;
+        }
+    }
+}
+
+TEST (EarlyReflectionTaps, SpansSummedInTilesGiveWhatPiecesGive)
+{
+    // 1022 leaves the ring no room for a span beyond the capacity, so the pieces serve there too;
+    // the first tap of 1.5 samples keeps the pieces shorter than the spans.
+    for (const auto capacity : { 330, 719, 1022, 2880 })
+    {
+        EarlyReflectionTaps tiled, pieces;
+        juce::Random random (capacity);
+        for (auto* taps : { &tiled, &pieces })
+            taps->setCapacity (capacity);
+        for (int t = 0; t < EarlyReflectionTaps::numTaps; ++t)
+        {
+            const auto leftDelay = t == 0 ? 1.5f : random.nextFloat() * (float) capacity;
+            const auto rightDelay = t == 3 ? (float) capacity : random.nextFloat() * (float) capacity;
+            const auto leftGain = random.nextFloat(), rightGain = random.nextFloat();
+            for (auto* taps : { &tiled, &pieces })
+                taps->setTap (t, leftDelay, rightDelay, leftGain, rightGain);
+        }
+
+        for (int span = 0; span < 300; ++span)
+        {
+            const auto count = 1 + random.nextInt (EarlyReflectionTaps::maxSpan);
+            float input[EarlyReflectionTaps::maxSpan];
+            for (int i = 0; i < count; ++i)
+                input[i] = random.nextFloat() - 0.5f;
+
+            float left[2][EarlyReflectionTaps::maxSpan], right[2][EarlyReflectionTaps::maxSpan];
+            tiled.processSpan (input, count, left[0], right[0]);
+            pieces.processSpanInPieces (input, count, left[1], right[1]);
+            for (int i = 0; i < count; ++i)
+            {
+                ASSERT_EQ (left[0][i], left[1][i]) << "capacity " << capacity << ", span " << span << ", sample " << i;
+                ASSERT_EQ (right[0][i], right[1][i]) << "capacity " << capacity << ", span " << span << ", sample " << i;
+            }
         }
     }
 }
