@@ -77,12 +77,14 @@ void multiplySymmetric16 (const float (&m)[numLines][numLines], const float (&p)
     }
 }
 
-// multiplySymmetric16 for `columns` vectors p at once (a multiple of 4), p[k][first + i] being
-// entry k of vector i: s[b][first + i] is the sum over k in order of M[k][b] p[k][first + i],
-// exactly as there, with the vectors side by side in the lanes.
+// mixFeedback's matrix and mix for `columns` samples at once (a multiple of 4) from `first`, with
+// the samples side by side in the lanes: p[k][i] is entry k of sample i's loop output, d[b][i]
+// of its diffused input, and q[b][i] receives entry b of its mix. Each sum runs over k in order
+// as in multiplySymmetric16, and max and min take exactly limit's choices (the bound wins only
+// where it is strictly beyond, so a NaN passes).
 template <int columns>
-void multiplyColumns (const float (&m)[numLines][numLines], const DiffuserBlock::Span& p, DiffuserBlock::Span& s,
-                      int first) noexcept
+void mixColumns (const float (&m)[numLines][numLines], const DiffuserBlock::Span& p, const DiffuserBlock::Span& d,
+                 DiffuserBlock::Span& q, int first) noexcept
 {
     static_assert (columns % 4 == 0);
     for (int b = 0; b < numLines; ++b)
@@ -98,14 +100,23 @@ void multiplyColumns (const float (&m)[numLines][numLines], const DiffuserBlock:
             for (int g = 0; g < columns / 4; ++g)
                 sums[g] = _mm_add_ps (sums[g], _mm_mul_ps (mkb, _mm_loadu_ps (p[k] + first + 4 * g)));
         }
+
+        const auto share = _mm_set1_ps (inputShare), sign = _mm_set1_ps (feedbackSigns[b]);
+        const auto lower = _mm_set1_ps (-feedbackSumLimit), upper = _mm_set1_ps (feedbackSumLimit);
         for (int g = 0; g < columns / 4; ++g)
-            _mm_storeu_ps (s[b] + first + 4 * g, sums[g]);
+        {
+            const auto limited = _mm_min_ps (upper, _mm_max_ps (lower, sums[g]));
+            const auto diffused = _mm_loadu_ps (d[b] + first + 4 * g);
+            _mm_storeu_ps (q[b] + first + 4 * g, _mm_mul_ps (_mm_add_ps (_mm_mul_ps (share, diffused), limited), sign));
+        }
        #else
         float sums[columns] = {};
         for (int k = 0; k < numLines; ++k)
             for (int lane = 0; lane < columns; ++lane)
                 sums[lane] += m[k][b] * p[k][first + lane];
-        std::copy (sums, sums + columns, s[b] + first);
+        for (int lane = 0; lane < columns; ++lane)
+            q[b][first + lane] = (inputShare * d[b][first + lane] + limit (sums[lane], -feedbackSumLimit, feedbackSumLimit))
+                                 * feedbackSigns[b];
        #endif
     }
 }
@@ -467,16 +478,12 @@ void ReverbEngine::mixFeedbackRun (int count) noexcept
         std::fill (p[k] + count, p[k] + padded, 0.0f);
     }
 
-    DiffuserBlock::Span s;
+    // The columns past `count` mix zeros and whatever block 0 left there, and are not used.
     int first = 0;
     for (; first + 16 <= padded; first += 16)
-        multiplyColumns<16> (feedbackMatrix, p, s, first);
+        mixColumns<16> (feedbackMatrix, p, runInput, runMixed, first);
     for (; first < padded; first += 4)
-        multiplyColumns<4> (feedbackMatrix, p, s, first);
-
-    for (int b = 0; b < numLines; ++b)
-        for (int i = 0; i < count; ++i)
-            runMixed[b][i] = (inputShare * runInput[b][i] + limit (s[b][i], -feedbackSumLimit, feedbackSumLimit)) * feedbackSigns[b];
+        mixColumns<4> (feedbackMatrix, p, runInput, runMixed, first);
 }
 
 ReverbEngine::Stereo ReverbEngine::sumOutputs (const float (&y)[numLines]) noexcept
