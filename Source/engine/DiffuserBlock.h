@@ -135,17 +135,23 @@ public:
 private:
     void diffuseSpanIn (DelayRings<numLines>& lines, const float* const (&inputs)[numLines], int count, Span& out) noexcept
     {
+        // The Hadamard reads the lines in place where they do not wrap, and before the writes,
+        // which may reuse their slots. The columns it rounds up to are read from the values
+        // beside (the rings keep spare values after their ends) or from zeros in the copies,
+        // and give columns of `out` that nobody reads.
+        const float* rows[numLines];
+        float scratch[numLines][maxSpan + 3];
         for (int j = 0; j < numLines; ++j)
-            lines.readSpan (j, passLengths[j], count, out[j]);
+        {
+            rows[j] = lines.viewSpan (j, passLengths[j], count, scratch[j]);
+            if (rows[j] == scratch[j])
+                std::fill (scratch[j] + count, scratch[j] + count + 3, 0.0f);
+        }
+        hadamard16Columns (rows, out, count);
+
         for (int j = 0; j < numLines; ++j)
             lines.writeSpan (j, inputs[j], count);
         lines.writeIndex += static_cast<std::uint32_t> (count);
-
-        // The columns the Hadamard rounds up to hold zeros rather than stale values.
-        const auto padded = std::min ((count + 3) & ~3, maxSpan);
-        for (auto& row : out)
-            std::fill (row + count, row + padded, 0.0f);
-        hadamard16Columns (out, count);
 
         for (int j = 0; j < numLines; ++j)
             outputs[j] = out[j][count - 1];

@@ -95,11 +95,12 @@ inline void hadamard16 (float (&x)[16]) noexcept
     hadamard4 (x + 12);
 }
 
-// hadamard16 of every column of x below `count`, x[j][i] being entry j of column i. Columns
-// go four at a time; those up to the next multiple of four are transformed too, so the caller
-// keeps them finite.
+// hadamard16 of every column below `count` of the 16 rows `rows`, into `out`: out[j][i] is entry j
+// of the transform of column i, (rows[0][i], ..., rows[15][i]). Columns go four at a time;
+// those up to the next multiple of four are read and transformed too, so the caller keeps
+// them readable.
 template <int M>
-void hadamard16Columns (float (&x)[16][M], int count) noexcept
+void hadamard16Columns (const float* const (&rows)[16], float (&out)[16][M], int count) noexcept
 {
     static_assert (M % 4 == 0);
     for (int column = 0; column < count; column += 4)
@@ -107,10 +108,10 @@ void hadamard16Columns (float (&x)[16][M], int count) noexcept
         float r[16][4];
         for (int j = 0; j < 16; ++j)
             for (int lane = 0; lane < 4; ++lane)
-                r[j][lane] = x[j][column + lane];
+                r[j][lane] = rows[j][column + lane];
         hadamard_detail::hadamard16Lanes (r);
         for (int j = 0; j < 16; ++j)
             for (int lane = 0; lane < 4; ++lane)
-                x[j][column + lane] = r[j][lane];
+                out[j][column + lane] = r[j][lane];
     }
 }
