@@ -296,12 +296,26 @@ void CathedralStage::echoAndExchangeSides (juce::AudioBuffer<float>& buffer, int
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
+    constexpr int maxRun = 64;
+    float echoes[maxRun];
+    int echoed = 0, echoesEnd = 0;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto x = left[i];
         const auto y = right[i];
 
-        const auto e = echo ((x + y) * 0.5f * 0.03f);
+        // The echo needs only the feed, so it runs ahead of the rest in runs of samples.
+        if (i == echoesEnd)
+        {
+            float feeds[maxRun];
+            const auto count = std::min (maxRun, numSamples - i);
+            for (int j = 0; j < count; ++j)
+                feeds[j] = (left[i + j] + right[i + j]) * 0.5f * 0.03f;
+            echoed = i;
+            echoesEnd = i + echoRun (feeds, count, echoes);
+        }
+        const auto e = echoes[i - echoed];
 
         const auto p = x + e;
         const auto q = y + e;
@@ -330,4 +344,37 @@ float CathedralStage::echo (float feed) noexcept
     echoLine.write (feed);
 
     return sum * 0.25f;
+}
+
+// echo for as many of `count` feeds as one run takes, at least one, into `echoes`: within the
+// shortest tap's delay every read finds values written before the run, so each tap reads a run
+// of consecutive values and the sums go over the taps in echo's order, a sample per lane.
+int CathedralStage::echoRun (const float* feeds, int count, float* echoes) noexcept
+{
+    constexpr int maxRun = 64;
+    auto shortest = echoTaps[0].whole;
+    for (const auto& tap : echoTaps)
+        shortest = std::min (shortest, tap.whole);
+    const auto length = std::min ({ count, shortest, maxRun });
+    if (length < 2)
+    {
+        echoes[0] = echo (feeds[0]);
+        return 1;
+    }
+
+    float sums[maxRun] = {};
+    for (size_t k = 0; k < echoTaps.size(); ++k)
+    {
+        float scratch[maxRun + 1];
+        const auto* values = echoLine.viewRun (echoTaps[k], length, scratch);
+        const auto fraction = echoTaps[k].fraction;
+        const auto gain = echoGains[k];
+        for (int i = 0; i < length; ++i)
+            sums[i] += gain * (values[i + 1] + fraction * (values[i] - values[i + 1]));
+    }
+    echoLine.writeRun (feeds, length);
+
+    for (int i = 0; i < length; ++i)
+        echoes[i] = sums[i] * 0.25f;
+    return length;
 }

@@ -83,4 +83,5 @@ private:
     void mixSides (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void echoAndExchangeSides (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     float echo (float feed) noexcept;
+    int echoRun (const float* feeds, int count, float* echoes) noexcept;
 };

@@ -84,4 +84,27 @@ public:
         ring[writeIndex & mask] = value;
         ++writeIndex;
     }
+
+    // The values `count` reads at `at` would interpolate between, one write apart each (at most
+    // at.whole of them, so that none needs a value written after the first): `count + 1` values,
+    // oldest first, from the older value of the first read. In place where they do not wrap
+    // around the ring, else copied into `scratch`.
+    const float* viewRun (Delay at, int count, float* scratch) const noexcept
+    {
+        const auto first = (writeIndex - static_cast<std::uint32_t> (at.whole) - 1u) & mask;
+        const auto values = static_cast<std::uint32_t> (count) + 1u;
+        if (first + values <= mask + 1u)
+            return ring + first;
+        for (std::uint32_t i = 0; i < values; ++i)
+            scratch[i] = ring[(first + i) & mask];
+        return scratch;
+    }
+
+    // `count` writes in a row.
+    void writeRun (const float* values, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            ring[(writeIndex + static_cast<std::uint32_t> (i)) & mask] = values[i];
+        writeIndex += static_cast<std::uint32_t> (count);
+    }
 };

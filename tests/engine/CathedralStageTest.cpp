@@ -18,6 +18,10 @@ struct CathedralStageProbe
     static std::array<float, 4> echoDelaySamples (const CathedralStage& stage) { return stage.echoDelaySamples; }
     static int echoCapacity (const CathedralStage& stage, size_t) { return stage.echoLine.getCapacity(); }
     static float echo (CathedralStage& stage, float feed) { return stage.echo (feed); }
+    static int echoRun (CathedralStage& stage, const float* feeds, int count, float* echoes)
+    {
+        return stage.echoRun (feeds, count, echoes);
+    }
 
     static float addShiftedVoice (CathedralStage& stage, float& position, float rate)
     {
@@ -201,6 +205,33 @@ TEST (CathedralStageEcho, MatchesJuceLinearDelayLinesAtFractionalDelays)
         }
 
         ASSERT_EQ (Probe::echo (stage, feed), expected * 0.25f) << "sample " << i;
+    }
+}
+
+TEST (CathedralStageEcho, RunsGiveWhatSampleBySampleGives)
+{
+    // At 8 kHz the shortest tap, 24 samples, is shorter than a run could be.
+    for (const auto rate : { 8000.0, 44100.0, 192000.0 })
+    {
+        CathedralStage runs, bySample;
+        runs.prepare (specAt (rate));
+        bySample.prepare (specAt (rate));
+
+        juce::Random random (9);
+        for (int start = 0; start < 12000;)
+        {
+            float feeds[64], echoes[64];
+            const auto count = 1 + random.nextInt (64);
+            for (int i = 0; i < count; ++i)
+                feeds[i] = random.nextFloat() - 0.5f;
+
+            const auto taken = Probe::echoRun (runs, feeds, count, echoes);
+            ASSERT_GE (taken, 1);
+            ASSERT_LE (taken, count);
+            for (int i = 0; i < taken; ++i)
+                ASSERT_EQ (echoes[i], Probe::echo (bySample, feeds[i])) << "rate " << rate << ", sample " << start + i;
+            start += taken;
+        }
     }
 }
 
