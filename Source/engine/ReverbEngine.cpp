@@ -394,16 +394,42 @@ int ReverbEngine::processNetworkRun (const DiffuserBlock::Span& diffused, int st
     diffusers[0].diffusePassSpan (1, mixed, length, runFeedback);
     feedbackLines.writeRun (runFeedback, length);
 
-    float sumLeft[DiffuserBlock::maxSpan] = {}, sumRight[DiffuserBlock::maxSpan] = {};
-    for (int k = 0; k < numLines; k += 2)
-        for (int i = 0; i < length; ++i)
-        {
-            sumLeft[i] += runLines[k][i];
-            sumRight[i] += runLines[k + 1][i];
-        }
-    for (int i = 0; i < length; ++i)
-        network[start + i] = scaleOutputs (sumLeft[i], sumRight[i]);
+    sumOutputsRun (length, network + start);
     return length;
+}
+
+// sumOutputs of every sample of a run, from runLines: the sums in sumOutputs' order, four
+// samples to a register where the run allows.
+void ReverbEngine::sumOutputsRun (int count, Stereo* network) const noexcept
+{
+    int i = 0;
+   #if JUCE_USE_SSE_INTRINSICS
+    const auto scale = _mm_set1_ps (1.0f / std::sqrt (8.0f)), five = _mm_set1_ps (5.0f);
+    for (; i + 4 <= count; i += 4)
+    {
+        auto sumLeft = _mm_setzero_ps(), sumRight = _mm_setzero_ps();
+        for (int k = 0; k < numLines; k += 2)
+        {
+            sumLeft = _mm_add_ps (sumLeft, _mm_loadu_ps (runLines[k] + i));
+            sumRight = _mm_add_ps (sumRight, _mm_loadu_ps (runLines[k + 1] + i));
+        }
+        sumLeft = _mm_mul_ps (_mm_mul_ps (sumLeft, scale), five);
+        sumRight = _mm_mul_ps (_mm_mul_ps (sumRight, scale), five);
+
+        float pairs[8];
+        _mm_storeu_ps (pairs, _mm_unpacklo_ps (sumLeft, sumRight));
+        _mm_storeu_ps (pairs + 4, _mm_unpackhi_ps (sumLeft, sumRight));
+        for (int j = 0; j < 4; ++j)
+            network[i + j] = { pairs[2 * j], pairs[2 * j + 1] };
+    }
+   #endif
+    for (; i < count; ++i)
+    {
+        float y[numLines];
+        for (int k = 0; k < numLines; ++k)
+            y[k] = runLines[k][i];
+        network[i] = sumOutputs (y);
+    }
 }
 
 ReverbEngine::Stereo ReverbEngine::processNetwork (const float (&x)[numLines]) noexcept
@@ -494,11 +520,6 @@ ReverbEngine::Stereo ReverbEngine::sumOutputs (const float (&y)[numLines]) noexc
         sumLeft += y[k];
         sumRight += y[k + 1];
     }
-    return scaleOutputs (sumLeft, sumRight);
-}
-
-ReverbEngine::Stereo ReverbEngine::scaleOutputs (float sumLeft, float sumRight) noexcept
-{
     const auto scale = 1.0f / std::sqrt (8.0f);
     return { sumLeft * scale * 5.0f, sumRight * scale * 5.0f };
 }

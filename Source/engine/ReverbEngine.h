@@ -84,5 +84,5 @@ private:
     void mixFeedback (const float (&y)[numLines], const float (&diffused)[numLines], float (&q)[numLines]) const noexcept;
     void mixFeedbackRun (int count) noexcept;
     static Stereo sumOutputs (const float (&y)[numLines]) noexcept;
-    static Stereo scaleOutputs (float sumLeft, float sumRight) noexcept;
+    void sumOutputsRun (int count, Stereo* network) const noexcept;
 };
