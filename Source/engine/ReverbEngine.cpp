@@ -245,9 +245,11 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer) noexcept
             const auto wetLeft = outputHighPassLeft.processSample (mid + side);
             const auto wetRight = outputHighPassRight.processSample (mid - side);
 
-            left[start + i] = softClip ((wetLeft + early.left) * outputGain);
-            right[start + i] = softClip ((wetRight + early.right) * outputGain);
+            left[start + i] = (wetLeft + early.left) * outputGain;
+            right[start + i] = (wetRight + early.right) * outputGain;
         }
+        softClipInPlace (left + start, count);
+        softClipInPlace (right + start, count);
     }
 }
 

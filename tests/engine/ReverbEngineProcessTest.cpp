@@ -121,6 +121,24 @@ TEST (ReverbEngineHelpers, SoftClipReachesPlusMinusOneAtItsKnees)
     }
 }
 
+TEST (ReverbEngineHelpers, SoftClipInPlaceGivesSoftClipOfEveryValueBitForBit)
+{
+    // The knees and just beside them, zeros of both signs, the infinities, a NaN, the tiniest
+    // values, then a sweep; 4099 values, so that the last three go one by one.
+    std::vector<float> values { -3.0f, 3.0f, std::nextafter (-3.0f, 0.0f), std::nextafter (3.0f, 0.0f),
+                                std::nextafter (-3.0f, -4.0f), std::nextafter (3.0f, 4.0f), 0.0f, -0.0f,
+                                std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min(),
+                                -std::numeric_limits<float>::denorm_min(), 1.0e30f, -1.0e30f, 1.0f };
+    for (int i = 0; (int) values.size() < 4099; ++i)
+        values.push_back ((float) (i - 2000) * 0.0021f);
+
+    auto clipped = values;
+    softClipInPlace (clipped.data(), (int) clipped.size());
+    for (size_t n = 0; n < values.size(); ++n)
+        ASSERT_EQ (bitsOf (clipped[n]), bitsOf (softClip (values[n]))) << values[n];
+}
+
 TEST (ReverbEngineProcess, ImpulseArrivesThroughTheFirstTapsAndTheNetworkStaysSilentAtFirst)
 {
     ReverbEngine engine;
