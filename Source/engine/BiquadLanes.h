@@ -27,4 +27,28 @@ inline Lanes pairOfLanes (float lane0, float lane1) noexcept
     return lanes;
    #endif
 }
+
+// Two sections side by side in lanes 0 and 1, coefficients and states; lanes 2 and 3 pass
+// nothing. Each lane then steps as its own section would.
+inline BiquadLanes pairOfSections (const Biquad& lane0, const Biquad& lane1) noexcept
+{
+    BiquadLanes pair;
+    pair.b0 = pairOfLanes (lane0.b0, lane1.b0);
+    pair.b1 = pairOfLanes (lane0.b1, lane1.b1);
+    pair.b2 = pairOfLanes (lane0.b2, lane1.b2);
+    pair.a1 = pairOfLanes (lane0.a1, lane1.a1);
+    pair.a2 = pairOfLanes (lane0.a2, lane1.a2);
+    pair.s1 = pairOfLanes (lane0.s1, lane1.s1);
+    pair.s2 = pairOfLanes (lane0.s2, lane1.s2);
+    return pair;
+}
+
+// The states of a pair back into the two sections it was made from.
+inline void storeStates (const BiquadLanes& pair, Biquad& lane0, Biquad& lane1) noexcept
+{
+    lane0.s1 = pair.s1.get (0);
+    lane0.s2 = pair.s2.get (0);
+    lane1.s1 = pair.s1.get (1);
+    lane1.s2 = pair.s2.get (1);
+}
 } // namespace doza

@@ -212,7 +212,6 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer) noexcept
     if (buffer.getNumChannels() < 2)
         return;
 
-    const auto w = width;
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
@@ -237,17 +236,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         Stereo network[DiffuserBlock::maxSpan];
         processNetworkSpan (diffuseInput (mids, count), count, network);
 
-        for (int i = 0; i < count; ++i)
-        {
-            const auto early = filterEarlyReflections (tapsLeft[i], tapsRight[i]);
-            const auto mid = (network[i].left + network[i].right) * 0.5f;
-            const auto side = (network[i].left - network[i].right) * 0.5f * w;
-            const auto wetLeft = outputHighPassLeft.processSample (mid + side);
-            const auto wetRight = outputHighPassRight.processSample (mid - side);
-
-            left[start + i] = (wetLeft + early.left) * outputGain;
-            right[start + i] = (wetRight + early.right) * outputGain;
-        }
+        mixOutputs (tapsLeft, tapsRight, network, count, left + start, right + start);
         softClipInPlace (left + start, count);
         softClipInPlace (right + start, count);
     }
@@ -322,6 +311,45 @@ void ReverbEngine::buildFeedbackMatrix() noexcept
     for (int i = 0; i < numLines; ++i)
         for (int j = 0; j < numLines; ++j)
             feedbackMatrix[i][j] = i == j ? 1.0f - v[j] * (2.0f * v[i]) : v[j] * (-2.0f * v[i]);
+}
+
+// The early reflections' low-passes, the width and the output high-passes, before the clip,
+// for `count` samples. The left and right filters run as a pair in the lanes of one register,
+// each lane stepping exactly as its own filter.
+void ReverbEngine::mixOutputs (const float* tapsLeft, const float* tapsRight, const Stereo* network, int count,
+                               float* left, float* right) noexcept
+{
+    const auto w = width;
+   #if JUCE_USE_SSE_INTRINSICS
+    auto earlyLowPass = doza::pairOfSections (earlyLowPassLeft, earlyLowPassRight);
+    auto outputHighPass = doza::pairOfSections (outputHighPassLeft, outputHighPassRight);
+    const auto level = doza::Lanes::expand (earlyLevel), gain = doza::Lanes::expand (outputGain);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto early = earlyLowPass.processSample (doza::pairOfLanes (tapsLeft[i], tapsRight[i])) * level;
+        const auto mid = (network[i].left + network[i].right) * 0.5f;
+        const auto side = (network[i].left - network[i].right) * 0.5f * w;
+        const auto wet = outputHighPass.processSample (doza::pairOfLanes (mid + side, mid - side));
+
+        const auto out = (wet + early) * gain;
+        left[i] = out.get (0);
+        right[i] = out.get (1);
+    }
+    doza::storeStates (earlyLowPass, earlyLowPassLeft, earlyLowPassRight);
+    doza::storeStates (outputHighPass, outputHighPassLeft, outputHighPassRight);
+   #else
+    for (int i = 0; i < count; ++i)
+    {
+        const auto early = filterEarlyReflections (tapsLeft[i], tapsRight[i]);
+        const auto mid = (network[i].left + network[i].right) * 0.5f;
+        const auto side = (network[i].left - network[i].right) * 0.5f * w;
+        const auto wetLeft = outputHighPassLeft.processSample (mid + side);
+        const auto wetRight = outputHighPassRight.processSample (mid - side);
+
+        left[i] = (wetLeft + early.left) * outputGain;
+        right[i] = (wetRight + early.right) * outputGain;
+    }
+   #endif
 }
 
 ReverbEngine::Stereo ReverbEngine::filterEarlyReflections (float tapsLeft, float tapsRight) noexcept

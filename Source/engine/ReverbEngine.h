@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/BiquadLanes.h"
 #include "engine/DiffuserBlock.h"
 #include "engine/EarlyReflectionTaps.h"
 #include "engine/FilteredDelayLines.h"
@@ -74,6 +75,8 @@ private:
     int scaleFrom48k (int samplesAt48k) const noexcept;
     void buildFeedbackMatrix() noexcept;
 
+    void mixOutputs (const float* tapsLeft, const float* tapsRight, const Stereo* network, int count, float* left,
+                     float* right) noexcept;
     Stereo filterEarlyReflections (float tapsLeft, float tapsRight) noexcept;
     const DiffuserBlock::Span& diffuseInput (const float* mids, int count) noexcept;
     void processNetworkSpan (const DiffuserBlock::Span& diffused, int count, Stereo* network) noexcept;
