@@ -78,12 +78,13 @@ void multiplySymmetric16 (const float (&m)[numLines][numLines], const float (&p)
 }
 
 // mixFeedback's matrix and mix for `columns` samples at once (a multiple of 4) from `first`, with
-// the samples side by side in the lanes: p[k][i] is entry k of sample i's loop output, d[b][i]
-// of its diffused input, and q[b][i] receives entry b of its mix. Each sum runs over k in order
-// as in multiplySymmetric16, and max and min take exactly limit's choices (the bound wins only
-// where it is strictly beyond, so a NaN passes).
+// the samples side by side in the lanes: m[k][b] is the matrix entry spread over a register,
+// p[k][i] is entry k of sample i's loop output, d[b][i] of its diffused input, and q[b][i]
+// receives entry b of its mix. Each sum runs over k in order as in multiplySymmetric16, and max
+// and min take exactly limit's choices (the bound wins only where it is strictly beyond, so a
+// NaN passes).
 template <int columns>
-void mixColumns (const float (&m)[numLines][numLines], const DiffuserBlock::Span& p, const DiffuserBlock::Span& d,
+void mixColumns (const float (&m)[numLines][numLines][4], const DiffuserBlock::Span& p, const DiffuserBlock::Span& d,
                  DiffuserBlock::Span& q, int first) noexcept
 {
     static_assert (columns % 4 == 0);
@@ -96,7 +97,7 @@ void mixColumns (const float (&m)[numLines][numLines], const DiffuserBlock::Span
             sum = _mm_setzero_ps();
         for (int k = 0; k < numLines; ++k)
         {
-            const auto mkb = _mm_set1_ps (m[k][b]);
+            const auto mkb = _mm_load_ps (m[k][b]);
             for (int g = 0; g < columns / 4; ++g)
                 sums[g] = _mm_add_ps (sums[g], _mm_mul_ps (mkb, _mm_loadu_ps (p[k] + first + 4 * g)));
         }
@@ -113,7 +114,7 @@ void mixColumns (const float (&m)[numLines][numLines], const DiffuserBlock::Span
         float sums[columns] = {};
         for (int k = 0; k < numLines; ++k)
             for (int lane = 0; lane < columns; ++lane)
-                sums[lane] += m[k][b] * p[k][first + lane];
+                sums[lane] += m[k][b][0] * p[k][first + lane];
         for (int lane = 0; lane < columns; ++lane)
             q[b][first + lane] = (inputShare * d[b][first + lane] + limit (sums[lane], -feedbackSumLimit, feedbackSumLimit))
                                  * feedbackSigns[b];
@@ -128,6 +129,7 @@ ReverbEngine::ReverbEngine()
     diffusers[0].setPassesPerSample (2);
     for (int i = 0; i < numLines; ++i)
         feedbackMatrix[i][i] = 1.0f;
+    spreadFeedbackMatrix();
 }
 
 ReverbEngine::~ReverbEngine() = default;
@@ -311,6 +313,14 @@ void ReverbEngine::buildFeedbackMatrix() noexcept
     for (int i = 0; i < numLines; ++i)
         for (int j = 0; j < numLines; ++j)
             feedbackMatrix[i][j] = i == j ? 1.0f - v[j] * (2.0f * v[i]) : v[j] * (-2.0f * v[i]);
+    spreadFeedbackMatrix();
+}
+
+void ReverbEngine::spreadFeedbackMatrix() noexcept
+{
+    for (int k = 0; k < numLines; ++k)
+        for (int b = 0; b < numLines; ++b)
+            std::fill (std::begin (feedbackMatrixInLanes[k][b]), std::end (feedbackMatrixInLanes[k][b]), feedbackMatrix[k][b]);
 }
 
 // The early reflections' low-passes, the width and the output high-passes, before the clip,
@@ -537,9 +547,9 @@ void ReverbEngine::mixFeedbackRun (int count) noexcept
     // The columns past `count` mix zeros and whatever block 0 left there, and are not used.
     int first = 0;
     for (; first + 16 <= padded; first += 16)
-        mixColumns<16> (feedbackMatrix, p, runInput, runMixed, first);
+        mixColumns<16> (feedbackMatrixInLanes, p, runInput, runMixed, first);
     for (; first < padded; first += 4)
-        mixColumns<4> (feedbackMatrix, p, runInput, runMixed, first);
+        mixColumns<4> (feedbackMatrixInLanes, p, runInput, runMixed, first);
 }
 
 ReverbEngine::Stereo ReverbEngine::sumOutputs (const float (&y)[numLines]) noexcept

@@ -27,6 +27,8 @@ private:
     std::array<DiffuserBlock, numDiffusers> diffusers;
     FilteredDelayLines feedbackLines;
     float feedbackMatrix[numLines][numLines] = {};
+    // Every entry four times over, a register's worth, for the runs' matrix products.
+    alignas (16) float feedbackMatrixInLanes[numLines][numLines][4] = {};
     float feedbackGains[numLines] = {};
 
     EarlyReflectionTaps earlyReflections;
@@ -74,6 +76,7 @@ private:
 
     int scaleFrom48k (int samplesAt48k) const noexcept;
     void buildFeedbackMatrix() noexcept;
+    void spreadFeedbackMatrix() noexcept;
 
     void mixOutputs (const float* tapsLeft, const float* tapsRight, const Stereo* network, int count, float* left,
                      float* right) noexcept;
