@@ -28,19 +28,75 @@ inline Lanes pairOfLanes (float lane0, float lane1) noexcept
    #endif
 }
 
+// A section whose every coefficient and state is `combine` of the two sections' own.
+template <typename Section, typename Combine>
+BiquadLanes combineSections (const Section& a, const Section& b, Combine&& combine) noexcept
+{
+    BiquadLanes combined;
+    combined.b0 = combine (a.b0, b.b0);
+    combined.b1 = combine (a.b1, b.b1);
+    combined.b2 = combine (a.b2, b.b2);
+    combined.a1 = combine (a.a1, b.a1);
+    combined.a2 = combine (a.a2, b.a2);
+    combined.s1 = combine (a.s1, b.s1);
+    combined.s2 = combine (a.s2, b.s2);
+    return combined;
+}
+
 // Two sections side by side in lanes 0 and 1, coefficients and states; lanes 2 and 3 pass
 // nothing. Each lane then steps as its own section would.
 inline BiquadLanes pairOfSections (const Biquad& lane0, const Biquad& lane1) noexcept
 {
-    BiquadLanes pair;
-    pair.b0 = pairOfLanes (lane0.b0, lane1.b0);
-    pair.b1 = pairOfLanes (lane0.b1, lane1.b1);
-    pair.b2 = pairOfLanes (lane0.b2, lane1.b2);
-    pair.a1 = pairOfLanes (lane0.a1, lane1.a1);
-    pair.a2 = pairOfLanes (lane0.a2, lane1.a2);
-    pair.s1 = pairOfLanes (lane0.s1, lane1.s1);
-    pair.s2 = pairOfLanes (lane0.s2, lane1.s2);
-    return pair;
+    return combineSections (lane0, lane1, pairOfLanes);
+}
+
+// second (first (input (i))) into output (i, ...) for `count` samples, each value a pair in lanes
+// 0 and 1, as the plain form does. Where SSE serves, the two run as a pipeline in one register:
+// the first in lanes 0 and 1, the second in lanes 2 and 3 a sample behind, so that one step
+// does the work of two. Each lane steps exactly as its own section; at the ends a lane with no
+// sample to take keeps its state.
+template <typename Input, typename Output>
+void filterInSeries (BiquadLanes& first, BiquadLanes& second, int count, Input&& input, Output&& output) noexcept
+{
+   #if JUCE_USE_SSE_INTRINSICS
+    if (count <= 0)
+        return;
+
+    // (a0, a1, b0, b1), (a0, a1, b2, b3) and (a2, a3, a2, a3).
+    const auto lowHalves = [] (Lanes a, Lanes b) { return Lanes::fromNative (_mm_movelh_ps (a.value, b.value)); };
+    const auto keepHigh = [] (Lanes a, Lanes b) { return Lanes::fromNative (_mm_shuffle_ps (a.value, b.value, _MM_SHUFFLE (3, 2, 1, 0))); };
+    const auto highHalf = [] (Lanes a) { return Lanes::fromNative (_mm_movehl_ps (a.value, a.value)); };
+
+    auto both = combineSections (first, second, lowHalves);
+
+    // The first sample: the second section waits.
+    auto state1 = both.s1, state2 = both.s2;
+    auto carried = both.processSample (input (0));
+    both.s1 = keepHigh (both.s1, state1);
+    both.s2 = keepHigh (both.s2, state2);
+
+    for (int i = 1; i < count; ++i)
+    {
+        const auto y = both.processSample (lowHalves (input (i), carried));
+        output (i - 1, highHalf (y));
+        carried = y;
+    }
+
+    // The last sample through the second section: the first waits.
+    state1 = both.s1;
+    state2 = both.s2;
+    output (count - 1, highHalf (both.processSample (lowHalves (Lanes (0.0f), carried))));
+    both.s1 = keepHigh (state1, both.s1);
+    both.s2 = keepHigh (state2, both.s2);
+
+    first.s1 = keepHigh (both.s1, first.s1);
+    first.s2 = keepHigh (both.s2, first.s2);
+    second.s1 = keepHigh (highHalf (both.s1), second.s1);
+    second.s2 = keepHigh (highHalf (both.s2), second.s2);
+   #else
+    for (int i = 0; i < count; ++i)
+        output (i, second.processSample (first.processSample (input (i))));
+   #endif
 }
 
 // The states of a pair back into the two sections it was made from.

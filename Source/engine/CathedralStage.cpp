@@ -16,6 +16,21 @@ void setFilters (std::initializer_list<BiquadLanes*> filters, const std::array<f
     }
 }
 
+// A block's two channels as pairs of lanes, sample by sample: read one, or write one back.
+struct StereoPairs
+{
+    float* left;
+    float* right;
+
+    doza::Lanes operator() (int i) const noexcept { return doza::pairOfLanes (left[i], right[i]); }
+
+    void operator() (int i, doza::Lanes value) const noexcept
+    {
+        left[i] = value.get (0);
+        right[i] = value.get (1);
+    }
+};
+
 // |x| in every lane, by clearing the sign bit as std::abs does.
 doza::Lanes magnitude (doza::Lanes x) noexcept
 {
@@ -177,12 +192,13 @@ void CathedralStage::filterInput (const juce::AudioBuffer<float>& buffer, int nu
     auto* left = blockCopy.getWritePointer (0);
     auto* right = blockCopy.getWritePointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto filtered = inputLowPass.processSample (inputHighPass.processSample (doza::pairOfLanes (inLeft[i], inRight[i])));
-        left[i] = filtered.get (0);
-        right[i] = filtered.get (1);
-    }
+    doza::filterInSeries (
+        inputHighPass, inputLowPass, numSamples, [&] (int i) { return doza::pairOfLanes (inLeft[i], inRight[i]); },
+        [&] (int i, doza::Lanes filtered)
+        {
+            left[i] = filtered.get (0);
+            right[i] = filtered.get (1);
+        });
 }
 
 void CathedralStage::writeGrains (int numSamples) noexcept
@@ -249,19 +265,21 @@ void CathedralStage::rectifyBand (int numSamples) noexcept
     auto* left = blockCopy.getWritePointer (0);
     auto* right = blockCopy.getWritePointer (1);
 
+    // Three passes, each filter still taking its samples in order: the band, its rectifications,
+    // and their low-passes. The filters in series of the first and the last run as pipelines.
+    const StereoPairs pairs { left, right };
+    doza::filterInSeries (bandHighPass, bandLowPass, numSamples, pairs, pairs);
+
     for (int i = 0; i < numSamples; ++i)
     {
         // The band rectified once (an octave up) and once more (two octaves up), each freed of
         // the DC that rectification makes.
-        const auto band = bandLowPass.processSample (bandHighPass.processSample (doza::pairOfLanes (left[i], right[i])));
-        const auto r1 = rectifierHighPass.processSample (magnitude (band));
+        const auto r1 = rectifierHighPass.processSample (magnitude (pairs (i)));
         const auto r2 = rectifierHighPass2.processSample (magnitude (r1));
-        const auto u = rectifiedLowPass2.processSample (
-            rectifiedLowPass.processSample (r2 * secondRectifiedGain + r1 * firstRectifiedGain));
-
-        left[i] = u.get (0);
-        right[i] = u.get (1);
+        pairs (i, r2 * secondRectifiedGain + r1 * firstRectifiedGain);
     }
+
+    doza::filterInSeries (rectifiedLowPass, rectifiedLowPass2, numSamples, pairs, pairs);
 }
 
 void CathedralStage::mixSides (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -323,14 +341,14 @@ void CathedralStage::echoAndExchangeSides (juce::AudioBuffer<float>& buffer, int
         const auto side = (p - q) * 0.5f * sideGain;
 
         // Channel 0 takes mid minus side: the layer leaves with its sides exchanged and narrowed.
-        auto out = doza::pairOfLanes (mid - side, mid + side);
-
-        for (auto& stage : allPass)
-            out = stage.processSample (out);
-
-        left[i] = out.get (0);
-        right[i] = out.get (1);
+        left[i] = mid - side;
+        right[i] = mid + side;
     }
+
+    // The all-passes in two passes over the block, two in series in each.
+    const StereoPairs pairs { left, right };
+    doza::filterInSeries (allPass[0], allPass[1], numSamples, pairs, pairs);
+    doza::filterInSeries (allPass[2], allPass[3], numSamples, pairs, pairs);
 }
 
 float CathedralStage::echo (float feed) noexcept

@@ -462,3 +462,48 @@ TEST_F (CathedralStageTest, LayerLeavesWithItsSidesExchanged)
     EXPECT_NEAR (rightLevel / leftLevel, 0.95f / 0.05f, 2.0f);
 }
 } // namespace
+
+TEST (BiquadLanes, TwoInSeriesGiveThePlainChainBitForBitAcrossCalls)
+{
+    // Two different sections, runs of any length one after another (states carried over), and
+    // left and right lanes that differ.
+    doza::BiquadLanes first, second, plainFirst, plainSecond;
+    for (auto* section : { &first, &plainFirst })
+        section->setCoefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (48000.0, 250.0f));
+    for (auto* section : { &second, &plainSecond })
+        section->setCoefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeAllPass (48000.0, 434.78f, 0.7f));
+
+    juce::Random random (4);
+    for (const auto count : { 1, 2, 3, 64, 1, 511, 7 })
+    {
+        std::vector<float> left ((size_t) count), right ((size_t) count);
+        for (int i = 0; i < count; ++i)
+        {
+            left[(size_t) i] = random.nextFloat() - 0.5f;
+            right[(size_t) i] = random.nextFloat() * 4.0f;
+        }
+
+        std::vector<float> outLeft ((size_t) count), outRight ((size_t) count);
+        doza::filterInSeries (
+            first, second, count, [&] (int i) { return doza::pairOfLanes (left[(size_t) i], right[(size_t) i]); },
+            [&] (int i, doza::Lanes y)
+            {
+                outLeft[(size_t) i] = y.get (0);
+                outRight[(size_t) i] = y.get (1);
+            });
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto y = plainSecond.processSample (plainFirst.processSample (doza::pairOfLanes (left[(size_t) i], right[(size_t) i])));
+            ASSERT_EQ (outLeft[(size_t) i], y.get (0)) << "run of " << count << ", sample " << i;
+            ASSERT_EQ (outRight[(size_t) i], y.get (1)) << "run of " << count << ", sample " << i;
+        }
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            ASSERT_EQ (first.s1.get (lane), plainFirst.s1.get (lane));
+            ASSERT_EQ (first.s2.get (lane), plainFirst.s2.get (lane));
+            ASSERT_EQ (second.s1.get (lane), plainSecond.s1.get (lane));
+            ASSERT_EQ (second.s2.get (lane), plainSecond.s2.get (lane));
+        }
+    }
+}
