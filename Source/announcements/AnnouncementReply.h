@@ -15,10 +15,16 @@ constexpr int maxReportReplyBytes = 4 * 1024;
 constexpr int maxJsonNesting = 32;
 
 // The records of a well-formed list reply, in the order of its "announcements" array; nothing
-// when the reply is not a JSON object holding such an array (the list then stays as it was).
+// when the reply is not a JSON object holding such an array, or is refused before parsing
+// (the list then stays as it was).
 // Elements that are not objects are skipped; missing members give empty fields.
 std::optional<std::vector<Announcement>> parseAnnouncementReply (const juce::String& body);
 
 // Whether arrays and objects in the JSON text nest deeper than the limit (brackets inside
-// strings do not count).
+// strings, between double or single quotes, do not count).
 bool jsonNestsDeeperThan (const juce::String& text, int limit);
+
+// Whether juce::JSON would read a number of the text with undefined behaviour: whole digits
+// beyond what an int64 holds, or an exponent of ten or more digits. Such a reply is refused like
+// any other malformed one (no real announcement carries such a number).
+bool jsonHoldsNumberReadUndefined (const juce::String& text);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using namespace announcementTests;
@@ -129,9 +130,50 @@ TEST (AnnouncementList, NestingCountsBracketsOutsideStringsOnly)
     };
     for (const auto& c : { Case { "[[[]]]", 3, false }, Case { "[[[[]]]]", 3, true }, Case { R"({"a": {"b": [1]}})", 3, false },
                            Case { R"(["[[[[[[", "\"[[[["])", 1, false }, Case { R"(["\\", [[]]])", 2, true },
-                           Case { "]]]][[[", 3, false } })
+                           Case { "]]]][[[", 3, false }, Case { R"(['"', [[[[]]]]])", 3, true },
+                           Case { R"(['[[[[', "'", '\'[[[['])", 1, false } })
     {
         SCOPED_TRACE (c.text);
         EXPECT_EQ (jsonNestsDeeperThan (c.text, c.limit), c.deeper);
+    }
+}
+
+TEST (AnnouncementList, RepliesThatJuceWouldParseUnsafelyAreRefused)
+{
+    // Single-quoted strings are strings to juce::JSON, so a double quote inside one must not hide
+    // the brackets that follow from the nesting screen: 100 000 levels overflow the stack.
+    const auto deep = juce::String (R"({"announcements": ['"', )") + juce::String::repeatedString ("[", 100000);
+    EXPECT_FALSE (parseAnnouncementReply (deep).has_value());
+
+    // juce::JSON reads a malformed UTF-8 sequence as some character, which may be a quote (a lone
+    // 0xA2) or a bracket (0xC1 0x9B); the screen reads the characters the same way.
+    for (const auto* body : { "{\"announcements\": [\"\xa2, [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+                              "{\"announcements\": [\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b"
+                              "\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b"
+                              "\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b\xc1\x9b"
+                              "\xc1\x9b\xc1\x9b\xc1\x9b]}" })
+    {
+        SCOPED_TRACE (body);
+        const auto text = juce::MemoryBlock (body, std::strlen (body)).toString();
+        EXPECT_TRUE (jsonNestsDeeperThan (text, maxJsonNesting));
+        EXPECT_FALSE (parseAnnouncementReply (text).has_value());
+    }
+
+    struct Case
+    {
+        const char* number;
+        bool refused;
+    };
+    for (const auto& c : { Case { "9223372036854775807", false }, Case { "-9223372036854775807", false },
+                           Case { "9223372036854775808", true }, Case { "-9223372036854775808", true },
+                           Case { "22222222222222222222.5", true }, Case { "000000000000000000000007", false },
+                           Case { "1.99999999999999999999999", false }, Case { "1e999999999", false },
+                           Case { "1e-0000000000999999999", false }, Case { "1e1000000000", true },
+                           Case { "1E+1000000000", true }, Case { "2.5e-1000000000", true } })
+    {
+        SCOPED_TRACE (c.number);
+        const auto reply = juce::String (R"({"announcements": [{"id": )") + c.number + R"(, "title": "1e1000000000 99999999999999999999"}]})";
+        EXPECT_EQ (jsonHoldsNumberReadUndefined (reply), c.refused);
+        EXPECT_EQ (parseAnnouncementReply (reply).has_value(), ! c.refused);
     }
 }
