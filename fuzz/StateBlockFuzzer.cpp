@@ -3,6 +3,7 @@
 // watch), every parameter keeps a finite value in its range, a block that is refused or not a
 // "Parameters" tree changes nothing, and the state that results saves and restores unchanged.
 
+#include "FuzzerCheck.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlockScreen.h"
@@ -11,8 +12,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace
@@ -36,15 +35,6 @@ struct Instance
 };
 
 Instance* instance = nullptr;
-
-void check (bool condition, const char* property)
-{
-    if (condition)
-        return;
-
-    std::fprintf (stderr, "state block fuzzer: %s\n", property);
-    std::abort();
-}
 
 bool isReadAsParameters (const std::uint8_t* data, int size)
 {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/) with Debian's clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build/fuzz, and runs each from its seed corpus for a bounded
-# time: DOZA_FUZZ_SECONDS per target, 30 by default. scripts/test.sh --sanitize runs it.
+# time, about a minute in all: the time its doza_add_fuzzer call names, or else
+# DOZA_FUZZ_SECONDS (30 by default). scripts/test.sh --sanitize runs it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
@@ -21,6 +22,8 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DDOZA_FUZZ_SECONDS="${DOZA_FUZZ_SECONDS:-30}"
 cmake --build "$build" --target doza_fuzzers -j"$(nproc)"
 
+# No target needs a display today (the banner target paints into images; fonts come from
+# FreeType); a private Xvfb serves any that opens a window when there is none.
 run=()
 if [[ -z "${DISPLAY:-}" ]]; then
     run=(xvfb-run -a -s "-screen 0 1280x1024x24")

@@ -40,7 +40,8 @@ if [[ "${1:-}" != "--sanitize" ]]; then
     "$root/scripts/test-windows.sh"
 fi
 
-# The sanitizer run also fuzzes the state block for a bounded time (scripts/fuzz.sh).
+# The sanitizer run also fuzzes the state block and the announcements for a bounded time
+# (scripts/fuzz.sh).
 if [[ "${1:-}" == "--sanitize" ]]; then
     "$root/scripts/fuzz.sh"
 fi
