@@ -1,7 +1,7 @@
 #include "editor/GlowOverlay.h"
 
 #include "BinaryData.h"
-#include "EditorGlowSettings.h"
+#include "editor/PluginEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +11,7 @@ namespace
 struct LitGlow
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    GlowOverlay glow { editorGlowSettings() };
+    GlowOverlay glow { REDADEROAudioProcessorEditor::glowSettings() };
     juce::Image mask = juce::ImageCache::getFromMemory (BinaryData::DOZA_Main_pill_mask_png, BinaryData::DOZA_Main_pill_mask_pngSize);
     juce::Image screen { juce::Image::ARGB, 413, 434, true };
 

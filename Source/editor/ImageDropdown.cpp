@@ -1,16 +1,14 @@
 #include "editor/ImageDropdown.h"
 
 #include "BinaryData.h"
+#include "editor/EditorGeometry.h"
 #include "editor/UiAssets.h"
 
 namespace
 {
-// The header is drawn from y 7; the part of it that names the style highlights when hovered.
-constexpr float headerTop = 7.0f;
-constexpr float hoverBandBottom = 34.0f;
-
-// The list's artwork starts 40 pixels above the header's bottom edge, behind the header.
-constexpr float listOverlap = 40.0f;
+using EditorGeometry::headerTop;
+using EditorGeometry::hoverBandBottom;
+using EditorGeometry::listOverlap;
 
 bool isInHoverBand (float y)
 {
@@ -147,7 +145,7 @@ void ImageDropdown::mouseDown (const juce::MouseEvent& e)
 bool ImageDropdown::hitTest (int x, int y)
 {
     if (! listOpen)
-        return 20 <= x && x < 117 && 16 <= y && y < 43;
+        return EditorGeometry::headerPressBand.contains (x, y);
 
     // Without the artwork to measure the list on, the open dropdown takes any press, to close.
     if (! hasListGeometry())

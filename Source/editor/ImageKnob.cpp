@@ -1,11 +1,12 @@
 #include "editor/ImageKnob.h"
 
 #include "BinaryData.h"
+#include "editor/EditorGeometry.h"
 #include "editor/UiAssets.h"
 
 namespace
 {
-constexpr float fullTurn = 4.6076694f; // 264 degrees, clockwise on screen from the minimum
+constexpr float fullTurn = EditorGeometry::knobSweepRadians;
 constexpr float opacity = 0.7f;        // lets the knob face below show through the line
 } // namespace
 

@@ -73,13 +73,19 @@ juce::Font makeUiFont()
         const char* testWord;
     };
 
+    // Decided from the installed families: asked for a family it lacks, JUCE on Windows reports
+    // the requested name anyway, so the resolved typeface's name proves nothing there.
+    const auto installed = juce::Font::findAllTypefaceNames();
+
     for (const auto& candidate : { Candidate { "Montserrat", "montserrat" }, Candidate { "Avenir", "avenir" } })
     {
-        // A family the system lacks resolves to a typeface of another (or no) name.
-        juce::Font font (candidate.typefaceName, 12.0f, juce::Font::plain);
+        if (installed.contains (candidate.typefaceName, true))
+            return { candidate.typefaceName, 12.0f, juce::Font::plain };
 
-        if (const auto typeface = font.getTypefacePtr(); typeface != nullptr && typeface->getName().containsIgnoreCase (candidate.testWord))
-            return font;
+        // A family installed under a longer name, such as "Montserrat Medium", is asked for by it.
+        for (const auto& family : installed)
+            if (family.containsIgnoreCase (candidate.testWord))
+                return { family, 12.0f, juce::Font::plain };
     }
 
     return { "Arial", 12.0f, juce::Font::plain };

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "processor/ParameterIds.h"
 #include "processor/Parameters.h"
 #include "processor/StateBlockScreen.h"
@@ -174,7 +175,7 @@ bool REDADEROAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* REDADEROAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new REDADEROAudioProcessorEditor (*this);
 }
 
 bool REDADEROAudioProcessor::hasEditor() const { return true; }

@@ -2,7 +2,7 @@
 
 #include "BinaryData.h"
 #include "ComponentRendering.h"
-#include "EditorGlowSettings.h"
+#include "editor/PluginEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ juce::Image squarePillMask()
 struct BrightSpot : testing::Test
 {
     GlowOverlay glow { [] {
-        auto settings = editorGlowSettings();
+        auto settings = REDADEROAudioProcessorEditor::glowSettings();
         settings.spotTarget = 1.0f;
         settings.riseCoefficient = 1.0f;
         return settings;
@@ -51,7 +51,7 @@ struct BrightSpot : testing::Test
 
 struct Glow : testing::Test
 {
-    GlowOverlay glow { editorGlowSettings() };
+    GlowOverlay glow { REDADEROAudioProcessorEditor::glowSettings() };
 
     Glow()
     {
@@ -131,7 +131,7 @@ TEST_F (Glow, SpotTargetIsClampedAndIgnoresSmallMoves)
 
 TEST (GlowPaint, DrawsNothingWithoutABufferOrWithoutLight)
 {
-    GlowOverlay glow (editorGlowSettings());
+    GlowOverlay glow (REDADEROAudioProcessorEditor::glowSettings());
     glow.triggerGlowPulse();
     tick (glow, 5);
 
@@ -142,7 +142,7 @@ TEST (GlowPaint, DrawsNothingWithoutABufferOrWithoutLight)
     }
     EXPECT_TRUE (rendering::boundsOf (target, isLit).isEmpty());
 
-    GlowOverlay dark (editorGlowSettings());
+    GlowOverlay dark (REDADEROAudioProcessorEditor::glowSettings());
     dark.setBounds (0, 0, 413, 434);
     EXPECT_TRUE (rendering::boundsOf (rendering::paintAlone (dark), isLit).isEmpty());
 
@@ -223,7 +223,7 @@ TEST_F (BrightSpot, RebuildsTheCutoutWhenTheMaskChanges)
 
 TEST (GlowOverThePill, CutsAwayASpotThatLiesOnThePill)
 {
-    GlowOverlay glow (editorGlowSettings());
+    GlowOverlay glow (REDADEROAudioProcessorEditor::glowSettings());
     glow.setGlowMask (juce::ImageCache::getFromMemory (BinaryData::DOZA_Main_pill_mask_png, BinaryData::DOZA_Main_pill_mask_pngSize));
     glow.setBounds (0, 0, 413, 434);
     tick (glow, 30); // no pulse: the spot alone
@@ -240,7 +240,7 @@ TEST (GlowOverThePill, CutsAwayASpotThatLiesOnThePill)
 
 TEST (GlowMouse, ClicksPassThrough)
 {
-    GlowOverlay glow (editorGlowSettings());
+    GlowOverlay glow (REDADEROAudioProcessorEditor::glowSettings());
     bool self = true, children = true;
     glow.getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self);
@@ -253,7 +253,7 @@ TEST (GlowMouse, ClicksPassThrough)
 // each run of the clip from its own start, a step apart at most.
 TEST (GlowOverThePill, DrawsAsTheWholeLightImageWouldInAnyContext)
 {
-    GlowOverlay glow (editorGlowSettings());
+    GlowOverlay glow (REDADEROAudioProcessorEditor::glowSettings());
     glow.setGlowMask (juce::ImageCache::getFromMemory (BinaryData::DOZA_Main_pill_mask_png, BinaryData::DOZA_Main_pill_mask_pngSize));
     glow.setBounds (0, 0, 413, 434);
     glow.setGlowTarget (0.1f, 0.2f);

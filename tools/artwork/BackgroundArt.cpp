@@ -1,7 +1,7 @@
 #include "BackgroundArt.h"
 
 #include "ArtCanvas.h"
-#include "EditorGeometry.h"
+#include "editor/EditorGeometry.h"
 #include "KnobLineArt.h"
 #include "Palette.h"
 #include "PillShape.h"
@@ -49,7 +49,7 @@ void BackgroundArt::paintBody (ArtCanvas& canvas) const
 void BackgroundArt::paintLogo (ArtCanvas& canvas) const
 {
     auto& g = canvas.graphics();
-    const auto area = EditorGeometry::logoArea;
+    const auto area = EditorGeometry::logoArea.toFloat();
     const auto centre = area.getCentre();
 
     juce::Path disc;
@@ -134,10 +134,10 @@ void BackgroundArt::paintLabels (ArtCanvas& canvas) const
 
     // The name closes the body at the bottom, as the logo opens it at the top.
     Shading::drawEngravedText (g, "DOZA ZIRO", fonts.semiBold (8.0f).withExtraKerningFactor (0.35f),
-                               juce::Rectangle<float> (120.0f, 12.0f).withCentre ({ logoArea.getCentreX() + 1.0f, nameY }),
+                               juce::Rectangle<float> (120.0f, 12.0f).withCentre ({ logoArea.toFloat().getCentreX() + 1.0f, nameY }),
                                Palette::ink);
 
     Shading::drawEngravedText (g, "STYLE", fonts.semiBold (7.0f).withExtraKerningFactor (0.3f),
-                               juce::Rectangle<float> (60.0f, 10.0f).withCentre ({ dropdownBounds.getX() + headerPressBand.getCentreX(), 145.0f }),
+                               juce::Rectangle<float> (60.0f, 10.0f).withCentre ({ dropdownBounds.toFloat().getX() + headerPressBand.toFloat().getCentreX(), 145.0f }),
                                Palette::ink.withAlpha (0.8f));
 }

@@ -1,7 +1,7 @@
 #include "DropdownArt.h"
 
 #include "ArtCanvas.h"
-#include "EditorGeometry.h"
+#include "editor/EditorGeometry.h"
 #include "Palette.h"
 #include "Shading.h"
 
@@ -35,7 +35,7 @@ juce::Rectangle<float> DropdownArt::capsule()
 {
     // The press band lies at x 20 to 117 and, in the header image, from y 9; the open list
     // covers everything from y 27 down, so the capsule ends there.
-    const auto band = EditorGeometry::headerPressBand;
+    const auto band = EditorGeometry::headerPressBand.toFloat();
     return { band.getX(), 3.0f, band.getWidth(), EditorGeometry::listTop - EditorGeometry::headerTop - 3.0f };
 }
 

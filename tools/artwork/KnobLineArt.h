@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorGeometry.h"
+#include "editor/EditorGeometry.h"
 
 // "knob_line_2_new.png": the mix knob's pointer, a line on the knob face showing the minimum
 // (the start of the 264-degree sweep, lower left). The knob turns it about the image's centre.

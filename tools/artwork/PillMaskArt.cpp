@@ -1,6 +1,6 @@
 #include "PillMaskArt.h"
 
-#include "EditorGeometry.h"
+#include "editor/EditorGeometry.h"
 #include "PillShape.h"
 
 juce::Image PillMaskArt::paint() const

@@ -1,7 +1,7 @@
 #include "TooltipArt.h"
 
 #include "ArtCanvas.h"
-#include "EditorGeometry.h"
+#include "editor/EditorGeometry.h"
 #include "Palette.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "WindowMockup.h"
 
-#include "EditorGeometry.h"
+#include "editor/EditorGeometry.h"
 #include "Palette.h"
 
 #include <cmath>
@@ -8,12 +8,14 @@
 namespace
 {
     constexpr float mockupScale = 2.0f;
-    const juce::Point<float> hueSliderOrigin { 115.0f, 169.0f };
-    const juce::Point<float> expanseSliderOrigin { 279.0f, 169.0f };
-    constexpr float sliderTrackTop = 48.0f;
-    constexpr float sliderTrackBottom = 143.0f;
+    const auto hueSliderOrigin = EditorGeometry::hueSliderBounds.getPosition().toFloat();
+    const auto expanseSliderOrigin = EditorGeometry::expanseSliderBounds.getPosition().toFloat();
 
-    float ballY (float value) { return sliderTrackBottom - value * (sliderTrackBottom - sliderTrackTop); }
+    float ballY (float value)
+    {
+        using namespace EditorGeometry;
+        return sliderTrackBottom - value * (sliderTrackBottom - sliderTrackTop);
+    }
 
     juce::Rectangle<int> halfSizeAt (const juce::Image& image, float x, float y)
     {
@@ -56,8 +58,8 @@ juce::Image WindowMockup::compose (const Scene& scene) const
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     drawWhole (g, catalogue.find ("DOZA_2_BG_2.png"), { 0, 0, windowWidth, windowHeight });
-    drawBall (g, hueSliderOrigin, 25.5f, scene.hue);
-    drawBall (g, expanseSliderOrigin, 26.5f, scene.expanse);
+    drawBall (g, hueSliderOrigin, hueSliderTrackX, scene.hue);
+    drawBall (g, expanseSliderOrigin, expanseSliderTrackX, scene.expanse);
     drawKnob (g, scene.mix);
     drawDropdown (g, scene);
 
@@ -84,15 +86,15 @@ void WindowMockup::drawKnob (juce::Graphics& g, float value) const
 {
     using namespace EditorGeometry;
     const auto line = catalogue.find ("knob_line_2_new.png");
-    const auto centre = knobCentre - knobBounds.getPosition();
+    const auto centre = knobCentreInKnob;
     const auto turn = juce::AffineTransform::translation (-(float) line.getWidth() / 2.0f, -(float) line.getHeight() / 2.0f)
                           .scaled (0.5f)
                           .rotated (value * knobSweepRadians)
                           .translated (centre)
-                          .translated (knobBounds.getPosition());
+                          .translated (knobBounds.getPosition().toFloat());
 
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (knobBounds.toNearestInt());
+    g.reduceClipRegion (knobBounds);
     g.setOpacity (0.7f);
     g.drawImageTransformed (line, turn, false);
 }
@@ -105,8 +107,8 @@ void WindowMockup::drawDropdown (juce::Graphics& g, const Scene& scene) const
     const auto header = catalogue.find ("dropdown_" + style + "_selected.png");
 
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (dropdownBounds.toNearestInt());
-    g.setOrigin (dropdownBounds.getPosition().toInt());
+    g.reduceClipRegion (dropdownBounds);
+    g.setOrigin (dropdownBounds.getPosition());
     drawWhole (g, header, halfSizeAt (header, 0.0f, headerTop));
 
     if (scene.listOpen)
@@ -114,7 +116,7 @@ void WindowMockup::drawDropdown (juce::Graphics& g, const Scene& scene) const
         juce::StringArray rows (styles);
         rows.removeString (style);
         const auto list = catalogue.find ("dropdown_open_if_" + style + "_" + rows[scene.hoveredRow == 1 ? 1 : 0] + "_hovered.png");
-        drawWhole (g, list, halfSizeAt (list, 0.0f, (float) (int) ((float) header.getHeight() * 0.5f + 7.0f - 40.0f)));
+        drawWhole (g, list, halfSizeAt (list, 0.0f, (float) (int) ((float) header.getHeight() * 0.5f + headerTop - listOverlap)));
     }
 }
 
