@@ -15,6 +15,7 @@ public:
     juce::ComboBox& styleCombo() { return editor.styleCombo; }
     SliderTooltipOverlay& tooltipOverlay() { return editor.tooltipOverlay; }
     GlowOverlay& glow() { return *editor.glowOverlay; }
+    juce::Component& backgroundCanvas() { return editor.backgroundCanvas; }
     bool introRunning() const { return editor.introRunning; }
     void tick() { editor.timerCallback(); }
 
