@@ -48,14 +48,25 @@ namespace EditorGeometry
     // The style dropdown and, in its own coordinates, where it draws and takes presses. The
     // header is drawn from headerTop, the open list from listTop, listOverlap above the header's
     // bottom edge. Closed, presses are taken in headerPressBand and the header lights up above
-    // hoverBandBottom; open, every press from headerTop down to the list's end (or the
-    // dropdown's bottom edge, which clips it) is taken.
+    // hoverBandBottom; open, presses from headerTop down to the list's end (or the dropdown's
+    // bottom edge, which clips it) in the press band's columns.
     const juce::Rectangle<int> dropdownBounds { 148, 145, 130, 100 };
     constexpr float headerTop = 7.0f;
     constexpr float hoverBandBottom = 34.0f;
     constexpr float listOverlap = 40.0f;
     constexpr float listTop = 34.0f;
     const juce::Rectangle<int> headerPressBand { 20, 16, 97, 27 };
+
+    // The artwork covers every press band: the header's face runs from headerTop to
+    // headerFaceBottom and the open list's panel from listTop to one past the dropdown's bottom
+    // edge (the long lists are drawn a little under half size, 89 of 179 pixels high), both
+    // across faceLeft to faceRight, with corners of faceCornerRadius that keep clear of the
+    // press band's columns.
+    constexpr float faceLeft = 9.0f;
+    constexpr float faceRight = 128.0f;
+    constexpr float faceCornerRadius = 10.0f;
+    constexpr float headerFaceBottom = 45.0f;
+    constexpr float listPanelBottom = 101.0f;
 
     // Tooltip bubbles: the image's left edge lies 2 pixels left of the track, its bottom 4 below
     // the ball centre; the text box is centred 2 left of and 10 above the image's centre.

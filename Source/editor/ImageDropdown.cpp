@@ -151,7 +151,9 @@ bool ImageDropdown::hitTest (int x, int y)
     if (! hasListGeometry())
         return true;
 
-    return headerTop <= (float) y && (float) y < listBottom();
+    // The list takes presses where it is drawn: a press beside it must not choose a style.
+    const auto band = EditorGeometry::headerPressBand;
+    return band.getX() <= x && x < band.getRight() && headerTop <= (float) y && (float) y < listBottom();
 }
 
 void ImageDropdown::paint (juce::Graphics& g)

@@ -244,6 +244,34 @@ TEST (Artwork, TooltipBubblesLieUnderTheirTextWithRoomForTheLongestValue)
     }
 }
 
+TEST (Artwork, TooltipTailJoinsTheBubbleWithoutALightSeam)
+{
+    // Where the tail's root overlaps the bubble, the bubble is no lighter than in its middle at
+    // the same height: the overlap is not lit up as if it were an edge.
+    for (const auto* fileName : { "ToolTip_Immerse2.png", "ToolTip_Hue2.png", "ToolTip_Expanse2.png", "ToolTip.png" })
+    {
+        SCOPED_TRACE (fileName);
+        const auto image = decode (fileName);
+        ASSERT_TRUE (image.isValid());
+
+        // The bubble, as the generator lays it out: 12 from the left, 24 high, centred on the text.
+        const float width = (float) image.getWidth() * 0.5f;
+        const float height = (float) image.getHeight() * 0.5f;
+        const float left = 12.0f;
+        const float middle = width * 0.5f - 2.0f;
+        const float bottom = height * 0.5f - 10.0f + 12.0f;
+
+        for (float dx = 8.0f; dx <= 16.0f; dx += 0.5f)
+            for (float dy = 1.0f; dy <= 5.0f; dy += 0.5f)
+            {
+                const int y = (int) (2.0f * (bottom - dy));
+                const auto root = image.getPixelAt ((int) (2.0f * (left + dx)), y);
+                const auto fill = image.getPixelAt ((int) (2.0f * middle), y);
+                EXPECT_LE (root.getBrightness(), fill.getBrightness() + 0.03f) << dx << ", " << dy;
+            }
+    }
+}
+
 TEST (Artwork, DropdownImagesAreSolidWhereTheyArePressed)
 {
     // Header: the press band is x 20 to 117, y 16 to 43 of the dropdown, drawn from y 7; the
@@ -281,8 +309,9 @@ TEST (Artwork, DropdownImagesAreSolidWhereTheyArePressed)
             for (const float x : { 30.0f, 68.5f, 107.0f })
                 EXPECT_EQ (alphaAt (image, 2.0f * x, 2.0f * y), 255) << x << ", " << y;
 
-        // Whatever lies below y 100 of the dropdown is cut off there: the list keeps clear of it.
-        for (int y = 2 * (100 - 34); y < image.getHeight(); ++y)
+        // The dropdown's bottom edge (y 100) cuts the list off: it reaches one pixel past the edge,
+        // since the long lists are drawn a little under half size, and keeps clear below.
+        for (int y = 2 * (101 - 34); y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); x += 3)
                 ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
     }

@@ -91,8 +91,11 @@ TEST_F (Dropdown, OpenBandsAndRowsFollowTheSelectedStylesArtwork)
         openWith (c.selected);
 
         EXPECT_FALSE (dropdown.hitTest (60, 6));
-        EXPECT_TRUE (dropdown.hitTest (0, 7)) << "any x while open";
-        EXPECT_TRUE (dropdown.hitTest (137, c.lastBandY));
+        // Open, the columns of the header's press band, where the list is drawn.
+        EXPECT_TRUE (dropdown.hitTest (20, 7));
+        EXPECT_TRUE (dropdown.hitTest (116, c.lastBandY));
+        EXPECT_FALSE (dropdown.hitTest (19, 40));
+        EXPECT_FALSE (dropdown.hitTest (117, 40));
         EXPECT_FALSE (dropdown.hitTest (60, c.lastBandY + 1));
 
         const std::pair<int, int> rowAtY[] = { { 34, -1 }, { 35, 0 }, { c.lastRowOneY, 0 }, { c.firstRowTwoY, 1 },
@@ -238,4 +241,41 @@ TEST_F (Dropdown, DrawsTheImagesOfItsState)
 
         EXPECT_EQ (differing, 0);
     }
+}
+
+// Wherever the dropdown takes a press, in the editor's 130 x 100 bounds, its artwork is opaque:
+// no invisible pixels choose a style (and overwrite hue and expanse) over the controls beneath.
+TEST (DropdownArtwork, IsOpaqueWhereverAPressIsTaken)
+{
+    for (int style = canyon; style <= inferno; ++style)
+        for (const int state : { 0, 1, 2, 3 }) // closed, closed hovered, open first row, open second row
+        {
+            SCOPED_TRACE (testing::Message() << "style " << style << ", state " << state);
+            ImageDropdown dropdown;
+            dropdown.setSize (130, 100);
+            dropdown.setSelectedIndex (style);
+
+            if (state == 1)
+                dropdown.mouseEnter (mouseAt (dropdown, 60, 20));
+
+            if (state >= 2)
+            {
+                dropdown.setOpen (true);
+                dropdown.mouseMove (mouseAt (dropdown, 60, state == 2 ? 40 : 90));
+                ASSERT_EQ (dropdown.getHoveredRow(), state - 2);
+            }
+
+            const auto drawn = rendering::paintAlone (dropdown);
+            int taken = 0;
+
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 130; ++x)
+                    if (dropdown.hitTest (x, y))
+                    {
+                        ++taken;
+                        ASSERT_EQ (drawn.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
+                    }
+
+            EXPECT_GT (taken, 97 * 27 - 1);
+        }
 }

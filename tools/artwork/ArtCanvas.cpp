@@ -113,18 +113,24 @@ juce::Image ArtCanvas::blurredCoverage (const juce::Path& shape, bool inverted, 
 {
     juce::Path covered;
     covered.addPath (shape, juce::AffineTransform::translation (offset));
+    auto coverage = coverageOf (covered);
 
+    // Everything but the shape. Inverting the coverage, rather than filling a path around the
+    // shape with the even-odd rule, keeps a shape made of overlapping parts (a bubble and its
+    // tail) whole: the even-odd rule would count the overlap as outside and light it up. The
+    // blur repeats the edge pixels, so the image's edges still cast inwards.
     if (inverted)
     {
-        // Everything but the shape, reaching well past the image so that its edges cast too.
-        juce::Path outside;
-        outside.addRectangle (image.getBounds().toFloat().expanded (blur * 4.0f * scale) / scale);
-        outside.addPath (covered);
-        outside.setUsingNonZeroWinding (false);
-        covered = outside;
+        const juce::Image::BitmapData bits (coverage, juce::Image::BitmapData::readWrite);
+
+        for (int y = 0; y < bits.height; ++y)
+            for (int x = 0; x < bits.width; ++x)
+            {
+                auto* value = bits.getPixelPointer (x, y);
+                *value = (juce::uint8) (255 - *value);
+            }
     }
 
-    auto coverage = coverageOf (covered);
     blurSingleChannel (coverage, blur * scale);
     return coverage;
 }

@@ -2,9 +2,10 @@
 
 #include "ArtFonts.h"
 
-// The style dropdown's header and open-list images. The header is a raised capsule naming the
-// selected style where the dropdown takes its presses; the list hangs right below it (the
-// dropdown draws it from y 34) with the two other styles, one of them lit as hovered.
+// The style dropdown's header and open-list images. The header is a raised face naming the
+// selected style, covering every pixel where the dropdown takes a press on it; the list hangs
+// from it (the dropdown draws it from y 34) down to the dropdown's bottom edge with the two
+// other styles, each row across the whole band that chooses it, one of them lit as hovered.
 class DropdownArt
 {
 public:
@@ -20,7 +21,7 @@ public:
     // rows: the two other styles, the lower index first; hoveredRow: 0 or 1.
     juce::Image list (const juce::StringArray& rows, int hoveredRow, int pixelHeight) const;
 
-    // The header capsule in logical pixels of the header image.
+    // The header's face in logical pixels of the header image.
     static juce::Rectangle<float> capsule();
 
 private:
