@@ -7,25 +7,12 @@
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
+#include "../Screenshots.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-void save (const juce::Image& image, const juce::String& name)
-{
-    const auto file = juce::File (DOZA_SCREENSHOT_DIR).getChildFile (name);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-}
-
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-}
-
 // The editor drawn as JUCE draws it on a display of the given scale, after the intro and with
 // the glow dark: the pulse of the opening has run out.
 struct PaintedEditor
@@ -59,7 +46,7 @@ TEST (EditorPainting, ShowsTheArtworkAtDisplayScalesOneAndTwo)
     {
         SCOPED_TRACE (scale);
         const auto image = painted.at (scale);
-        save (image, "editor-in-process-" + juce::String ((int) scale) + "x.png");
+        screenshots::save (image, "editor-in-process-" + juce::String ((int) scale) + "x.png");
         ASSERT_EQ (image.getWidth(), juce::roundToInt (413 * scale));
 
         const auto at = [&] (float x, float y) { return image.getPixelAt ((int) (x * scale), (int) (y * scale)); };
@@ -78,8 +65,8 @@ TEST (EditorPainting, ShowsTheArtworkAtDisplayScalesOneAndTwo)
 
         // The window colour in the corners the mouse spot keeps away from (the pointer is off
         // the window, down to the right); the logo's mark; the body lighter than the window near its top.
-        EXPECT_LT (distance (at (3, 3), EditorGeometry::windowColour), 8);
-        EXPECT_LT (distance (at (3, 430), EditorGeometry::windowColour), 8);
+        EXPECT_LT (screenshots::distance (at (3, 3), EditorGeometry::windowColour), 8);
+        EXPECT_LT (screenshots::distance (at (3, 430), EditorGeometry::windowColour), 8);
         EXPECT_LT (darkest ({ 216.0f, 56.0f, 10.0f, 10.0f }), 0.55f);
         EXPECT_GT (at (206, 110).getBlue(), at (3, 3).getBlue() + 4);
 
@@ -111,7 +98,7 @@ TEST (EditorPainting, BackgroundAtOneTimesIsTheFilteredPicture)
 
     for (int y = 0; y < 434; ++y)
         for (int x = 0; x < 413; ++x)
-            worst = std::max (worst, distance (canvas.getPixelAt (x, y), filtered.getPixelAt (x, y)));
+            worst = std::max (worst, screenshots::distance (canvas.getPixelAt (x, y), filtered.getPixelAt (x, y)));
 
     EXPECT_LE (worst, 3);
 }

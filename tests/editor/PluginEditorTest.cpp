@@ -2,7 +2,7 @@
 
 #include "ComponentRendering.h"
 #include "EditorProbe.h"
-#include "MessageLoop.h"
+#include "../MessageLoop.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 

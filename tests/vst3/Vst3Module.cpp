@@ -76,6 +76,22 @@ Steinberg::IPluginFactory& OpenedModule::getFactory() const
     return *factory;
 }
 
+void playNoise (juce::AudioPluginInstance& instance)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+
+    for (int block = 0; block < 20; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
+
+        instance.processBlock (buffer, midi);
+    }
+}
+
 std::string toUtf8 (const Steinberg::char16* text)
 {
     return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text))).toStdString();

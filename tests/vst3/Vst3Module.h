@@ -50,6 +50,10 @@ public:
     JUCE_DECLARE_NON_COPYABLE (OpenedModule)
 };
 
+// A fifth of a second of quiet noise through the instance in 512-sample stereo blocks: enough
+// for the reverb's output, and so the last block, to carry signal.
+void playNoise (juce::AudioPluginInstance& instance);
+
 // The UTF-16 strings of VST 3 as UTF-8.
 std::string toUtf8 (const Steinberg::char16* text);
 } // namespace doza::test
