@@ -234,7 +234,29 @@ void GlowOverlay::timerCallback()
     // The glow falls faster than it rises, so a flash dies away briskly.
     glowLevel += (target - glowLevel) * (glowLevel > target ? settings.fallCoefficient : settings.riseCoefficient);
 
-    repaint();
+    // Once the glow has died away and the spot has settled, every frame would be the same: an idle
+    // editor then paints nothing.
+    const auto frame = frameToShow();
+    const auto cutoutKnown = cutoutValid && cutout.getBounds() == buffer.getBounds();
+
+    if (cutoutKnown && lastRepaintedFrame == frame)
+        return;
+
+    lastRepaintedFrame = frame;
+
+    // Light never reaches the pill's inside, where the editor's controls lie, so once the cutout
+    // is known only the area around it is painted again: the same pixels, at a fraction of the
+    // cost of repainting the whole window thirty times a second.
+    if (cutoutKnown)
+        for (const auto& area : drawArea)
+            repaint (area);
+    else
+        repaint();
+}
+
+GlowOverlay::Frame GlowOverlay::frameToShow() const noexcept
+{
+    return { glowLevel > visibleLevel ? glowLevel : 0.0f, spotLevel > visibleLevel ? spotLevel : 0.0f, spotX, spotY };
 }
 
 void GlowOverlay::updateCutout()

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <vector>
 
 // The animated light over the whole editor: a large glow centred on the window that flashes once
@@ -53,6 +54,19 @@ private:
     std::vector<Span> featherSpans; // the runs where it lets only part of it through
     juce::RectangleList<int> drawArea; // the overlay less the pill's inside, a few pixels clear of any light
 
+    // What a paint would show: the levels that are drawn (0 below the visible threshold) and the
+    // spot's place. A tick that leaves it as the last repainted one asks for no repaint.
+    struct Frame
+    {
+        float glow, spot, x, y;
+        bool operator== (const Frame& other) const noexcept
+        {
+            return glow == other.glow && spot == other.spot && x == other.x && y == other.y;
+        }
+    };
+
+    std::optional<Frame> lastRepaintedFrame;
+
 public:
     explicit GlowOverlay (const Settings& newSettings);
     ~GlowOverlay() override;
@@ -69,6 +83,8 @@ public:
     bool isPulseActive() const noexcept { return pulseActive; }
     float getPulsePhase() const noexcept { return pulsePhase; }
     float getBreathPhase() const noexcept { return breathPhase; }
+    // Where a tick repaints: the overlay less the pill's inside once the cutout is built.
+    const juce::RectangleList<int>& getRepaintArea() const noexcept { return drawArea; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -81,6 +97,7 @@ private:
     void buildCutout();
     void buildSpans (const juce::Image::BitmapData& shares);
     void buildDrawArea (const juce::Image::BitmapData& shares);
+    Frame frameToShow() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlowOverlay)
 };

@@ -28,6 +28,18 @@ float rawValue (REDADEROAudioProcessor& processor, const char* parameterId)
     return value != nullptr ? value->load() : 0.5f;
 }
 
+bool isFullyOpaque (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 255)
+                return false;
+
+    return true;
+}
+
 bool isBeingDragged (const ImageSlider& slider)
 {
     return slider.isDraggingBall();
@@ -52,6 +64,12 @@ void REDADEROAudioProcessorEditor::BackgroundCanvas::paint (juce::Graphics& g)
 
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto& picture = imageFor (juce::roundToInt ((float) windowWidth * scale), juce::roundToInt ((float) windowHeight * scale));
+
+    // The canvas is opaque, so that nothing beneath it is painted: where the picture may have
+    // transparent pixels, the window colour goes under it.
+    if (picture.hasAlphaChannel())
+        g.fillAll (windowColour);
+
     g.drawImage (picture, 0, 0, windowWidth, windowHeight, 0, 0, picture.getWidth(), picture.getHeight());
 }
 
@@ -64,6 +82,10 @@ const juce::Image& REDADEROAudioProcessorEditor::BackgroundCanvas::imageFor (int
     if (scaledFrom != image || scaledWidth != pixelWidth || scaledHeight != pixelHeight || ! scaledCopy.isValid())
     {
         scaledCopy = downscaledByArea (*image, pixelWidth, pixelHeight);
+
+        // An opaque picture is kept without alpha, which JUCE copies to the screen without blending.
+        if (isFullyOpaque (scaledCopy))
+            scaledCopy = scaledCopy.convertedToFormat (juce::Image::RGB);
         scaledFrom = image;
         scaledWidth = pixelWidth;
         scaledHeight = pixelHeight;
@@ -92,6 +114,7 @@ REDADEROAudioProcessorEditor::REDADEROAudioProcessorEditor (REDADEROAudioProcess
     backgroundCanvas.image = &backgroundImage;
     backgroundCanvas.setBounds (0, 0, windowWidth, windowHeight);
     backgroundCanvas.setInterceptsMouseClicks (false, false);
+    backgroundCanvas.setOpaque (true);
     content.addAndMakeVisible (backgroundCanvas);
 
     styleDropdown.setBounds (dropdownBounds);

@@ -15,8 +15,9 @@ TEST (HostedModuleEditor, OpensOnTheDesktopAndCloses)
     editor->setVisible (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
     EXPECT_TRUE (editor->isOnDesktop());
-    EXPECT_GT (editor->getWidth(), 0);
-    EXPECT_GT (editor->getHeight(), 0);
+    // The plug-in's own fixed window, not JUCE's generic list of sliders.
+    EXPECT_EQ (editor->getWidth(), 413);
+    EXPECT_EQ (editor->getHeight(), 434);
 
     editor.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
