@@ -154,6 +154,7 @@ REDADEROAudioProcessorEditor::REDADEROAudioProcessorEditor (REDADEROAudioProcess
     styleCombo.setSelectedId (style + 1, juce::dontSendNotification);
 
     resized();
+    announcementHooks.start();
 
     glowMask = juce::ImageCache::getFromMemory (BinaryData::DOZA_Main_pill_mask_png, BinaryData::DOZA_Main_pill_mask_pngSize);
     glowOverlay = std::make_unique<GlowOverlay> (glowSettings());
@@ -251,9 +252,8 @@ void REDADEROAudioProcessorEditor::resized()
         glowOverlay->toFront (false);
     }
 
-    // The banner takes the top 60 pixels of the window, less a margin.
-    if (announcementShown && announcementBanner != nullptr)
-        announcementBanner->setBounds (10, 5, juce::jmax (0, getWidth() - 20), juce::jmax (0, juce::jmin (getHeight(), 60) - 10));
+    // The banner, while one is shown, takes the top 60 pixels of the window less a margin.
+    announcementHooks.layOut();
 
     tooltipOverlay.setBounds (0, 0, getWidth(), getHeight());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "announcements/AnnouncementHooks.h"
 #include "editor/GlowOverlay.h"
 #include "editor/ImageDropdown.h"
 #include "editor/ImageKnob.h"
@@ -55,12 +56,11 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> expanseAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> mixAttachment;
     SliderTooltipOverlay tooltipOverlay;
-    // The announcement banner while one is shown, laid out by resized; the announcement jobs
-    // create and remove it.
-    std::unique_ptr<juce::Component> announcementBanner;
-    bool announcementShown = false;
     std::unique_ptr<GlowOverlay> glowOverlay;
     juce::Image glowMask;
+    // The delayed announcement check and the banner it shows above everything else, which
+    // resized lays out; declared after the other children.
+    AnnouncementHooks announcementHooks { *this, processorRef };
     bool introRunning = true;
     int introTick = 0;
     float hueTarget = 0.5f;
