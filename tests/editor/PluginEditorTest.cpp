@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -556,5 +557,59 @@ TEST_F (Editor, ClosesWhileATooltipIsShownOrTheListIsOpen)
         set (ParameterIds::hue, 0.25f);
         EXPECT_FLOAT_EQ (raw (ParameterIds::hue), 0.25f);
         processor.removeListener (&host);
+    }
+}
+
+namespace
+{
+// Stands in for the cache of the sliders' parent and writes down every area repainted in it.
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    juce::RectangleList<int> areas;
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { areas.add ({ -10000, -10000, 20000, 20000 }); return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return true; }
+    void releaseResources() override {}
+};
+
+// Where the 71-pixel ball is drawn for a value, in the sliders' parent: it reaches 10 pixels
+// left of the hue slider's bounds.
+juce::Rectangle<int> hueBallAt (double value)
+{
+    const auto centreY = 143.0 - value * 95.0;
+    return { 115 + (int) (25.5f - 142.0f / 4.0f), 169 + (int) (centreY - 143.0 / 4.0), 71, 71 };
+}
+} // namespace
+
+TEST_F (Editor, MovingTheBallRepaintsWhereItWasAndWhereItGoes)
+{
+    auto probe = openAfterIntro();
+    auto& hue = probe.hueSlider();
+    auto* recorder = new RepaintRecorder();
+    hue.getParentComponent()->setCachedComponentImage (recorder); // the parent owns it
+
+    struct Move
+    {
+        const char* how;
+        std::function<void()> move;
+        double from, to;
+    };
+
+    const Move moves[] = {
+        { "drag", [&] { hue.mouseDown (mouseAtPoint (hue, { 25.0f, 36.0f })); hue.mouseDrag (mouseAtPoint (hue, { 25.0f, 200.0f }));
+                        hue.mouseUp (mouseAtPoint (hue, { 25.0f, 200.0f })); }, 1.0, 0.0 },
+        { "host", [&] { set (ParameterIds::hue, 1.0f); }, 0.0, 1.0 },
+    };
+
+    for (const auto& m : moves)
+    {
+        SCOPED_TRACE (m.how);
+        set (ParameterIds::hue, (float) m.from);
+        recorder->areas.clear();
+        m.move();
+        ASSERT_NEAR (hue.getValue(), m.to, 1.0e-6);
+        EXPECT_TRUE (recorder->areas.containsRectangle (hueBallAt (m.from))) << hueBallAt (m.from).toString();
+        EXPECT_TRUE (recorder->areas.containsRectangle (hueBallAt (m.to))) << hueBallAt (m.to).toString();
     }
 }
