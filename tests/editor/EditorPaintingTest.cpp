@@ -132,3 +132,33 @@ TEST (ImageDownscale, AveragesTheAreaEachPixelCovers)
     EXPECT_FALSE (downscaledByArea ({}, 4, 4).isValid());
     EXPECT_FALSE (downscaledByArea (stripes, 0, 4).isValid());
 }
+
+TEST (EditorPainting, ShowsTheOpenListAndADraggedSlidersTooltip)
+{
+    PaintedEditor painted;
+    EditorProbe probe (*painted.editor);
+    auto& dropdown = probe.dropdown();
+    auto& hue = probe.hueSlider();
+    dropdown.setSelectedIndex (2);
+    dropdown.setOpen (true);
+
+    // A press on the hue ball (0.5, centre 95.5) shows its tooltip: "neutral".
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> onBall (25.0f, 95.5f - 12.0f);
+    hue.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), onBall, juce::ModifierKeys::leftButtonModifier,
+                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &hue, &hue, now, onBall, now, 1, false });
+    ASSERT_TRUE (probe.tooltipOverlay().isTooltipShown());
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto image = painted.at (scale);
+        screenshots::save (image, "editor-in-process-open-" + juce::String ((int) scale) + "x.png");
+        const auto at = [&] (float x, float y) { return image.getPixelAt ((int) (x * scale), (int) (y * scale)); };
+
+        // The list's panel down to the dropdown's bottom edge (y 245), light over the dark knob
+        // line beneath; the tooltip bubble dark above and right of the ball (x 150 to 216, y 218 to 242).
+        EXPECT_GT (at (210, 243).getBrightness(), 0.9f);
+        EXPECT_LT (at (160, 235).getBrightness(), 0.6f);
+    }
+}
