@@ -70,4 +70,4 @@ static void BM_EditorIdleCpuShare (benchmark::State& state)
     messageLoop::runFor (100);
     instance->releaseResources();
 }
-BENCHMARK (BM_EditorIdleCpuShare)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK (BM_EditorIdleCpuShare)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();

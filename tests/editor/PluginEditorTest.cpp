@@ -467,7 +467,8 @@ namespace
 class BrowserCapture
 {
 public:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("doza-browser", "");
+    // A name of its own: ctest runs the cases as parallel processes.
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("doza-browser-" + juce::Uuid().toString());
     juce::File record = folder.getChildFile ("opened.txt");
 
     BrowserCapture()
