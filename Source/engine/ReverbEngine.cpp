@@ -224,14 +224,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer) noexcept
     {
         const auto count = std::min (spanLimit, n - start);
         float mids[DiffuserBlock::maxSpan];
-        for (int i = 0; i < count; ++i)
-        {
-            // Limited first: a finite input near the float maximum would overflow the high-passes'
-            // state and leave every later output sample NaN.
-            const auto l = inputHighPassLeft.processSample (limit (left[start + i], -maximumInputLevel, maximumInputLevel));
-            const auto r = inputHighPassRight.processSample (limit (right[start + i], -maximumInputLevel, maximumInputLevel));
-            mids[i] = (l + r) * 0.5f;
-        }
+        filterInputs (left + start, right + start, count, mids);
 
         float tapsLeft[DiffuserBlock::maxSpan], tapsRight[DiffuserBlock::maxSpan];
         earlyReflections.processSpan (mids, count, tapsLeft, tapsRight);
@@ -358,6 +351,35 @@ void ReverbEngine::mixOutputs (const float* tapsLeft, const float* tapsRight, co
 
         left[i] = (wetLeft + early.left) * outputGain;
         right[i] = (wetRight + early.right) * outputGain;
+    }
+   #endif
+}
+
+// The input high-passes and the mid of their outputs for `count` samples. Limited first: a
+// finite input near the float maximum would overflow the high-passes' state and leave every
+// later output sample NaN. Where SSE serves, the left and right filters run as a pair in the
+// lanes of one register, each lane stepping exactly as its own filter.
+void ReverbEngine::filterInputs (const float* left, const float* right, int count, float* mids) noexcept
+{
+   #if JUCE_USE_SSE_INTRINSICS
+    auto inputHighPass = doza::pairOfSections (inputHighPassLeft, inputHighPassRight);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto filtered = inputHighPass.processSample (
+            doza::pairOfLanes (limit (left[i], -maximumInputLevel, maximumInputLevel),
+                               limit (right[i], -maximumInputLevel, maximumInputLevel)))
+                                  .value;
+        const auto l = _mm_cvtss_f32 (filtered);
+        const auto r = _mm_cvtss_f32 (_mm_shuffle_ps (filtered, filtered, _MM_SHUFFLE (1, 1, 1, 1)));
+        mids[i] = (l + r) * 0.5f;
+    }
+    doza::storeStates (inputHighPass, inputHighPassLeft, inputHighPassRight);
+   #else
+    for (int i = 0; i < count; ++i)
+    {
+        const auto l = inputHighPassLeft.processSample (limit (left[i], -maximumInputLevel, maximumInputLevel));
+        const auto r = inputHighPassRight.processSample (limit (right[i], -maximumInputLevel, maximumInputLevel));
+        mids[i] = (l + r) * 0.5f;
     }
    #endif
 }

@@ -80,6 +80,7 @@ private:
 
     void mixOutputs (const float* tapsLeft, const float* tapsRight, const Stereo* network, int count, float* left,
                      float* right) noexcept;
+    void filterInputs (const float* left, const float* right, int count, float* mids) noexcept;
     Stereo filterEarlyReflections (float tapsLeft, float tapsRight) noexcept;
     const DiffuserBlock::Span& diffuseInput (const float* mids, int count) noexcept;
     void processNetworkSpan (const DiffuserBlock::Span& diffused, int count, Stereo* network) noexcept;
