@@ -50,6 +50,31 @@ inline BiquadLanes pairOfSections (const Biquad& lane0, const Biquad& lane1) noe
     return combineSections (lane0, lane1, pairOfLanes);
 }
 
+// Two paired sections stacked in one register: `low`'s lanes 0 and 1 in lanes 0 and 1, `high`'s
+// lanes 0 and 1 in lanes 2 and 3, coefficients and states. Each lane then steps exactly as its
+// own section would, so two pairs that take their samples at the same time run as one.
+inline BiquadLanes stackSections (const BiquadLanes& low, const BiquadLanes& high) noexcept
+{
+    return combineSections (low, high, [] (Lanes a, Lanes b)
+    {
+        a.set (2, b.get (0));
+        a.set (3, b.get (1));
+        return a;
+    });
+}
+
+// The states of a stack back into the two pairs it was made from; their lanes 2 and 3 keep theirs.
+inline void unstackStates (const BiquadLanes& stack, BiquadLanes& low, BiquadLanes& high) noexcept
+{
+    for (size_t lane = 0; lane < 2; ++lane)
+    {
+        low.s1.set (lane, stack.s1.get (lane));
+        low.s2.set (lane, stack.s2.get (lane));
+        high.s1.set (lane, stack.s1.get (lane + 2));
+        high.s2.set (lane, stack.s2.get (lane + 2));
+    }
+}
+
 // second (first (input (i))) into output (i, ...) for `count` samples, each value a pair in lanes
 // 0 and 1, as the plain form does. Where SSE serves, the two run as a pipeline in one register:
 // the first in lanes 0 and 1, the second in lanes 2 and 3 a sample behind, so that one step
@@ -67,7 +92,7 @@ void filterInSeries (BiquadLanes& first, BiquadLanes& second, int count, Input&&
     const auto keepHigh = [] (Lanes a, Lanes b) { return Lanes::fromNative (_mm_shuffle_ps (a.value, b.value, _MM_SHUFFLE (3, 2, 1, 0))); };
     const auto highHalf = [] (Lanes a) { return Lanes::fromNative (_mm_movehl_ps (a.value, a.value)); };
 
-    auto both = combineSections (first, second, lowHalves);
+    auto both = stackSections (first, second);
 
     // The first sample: the second section waits.
     auto state1 = both.s1, state2 = both.s2;
@@ -89,10 +114,7 @@ void filterInSeries (BiquadLanes& first, BiquadLanes& second, int count, Input&&
     both.s1 = keepHigh (state1, both.s1);
     both.s2 = keepHigh (state2, both.s2);
 
-    first.s1 = keepHigh (both.s1, first.s1);
-    first.s2 = keepHigh (both.s2, first.s2);
-    second.s1 = keepHigh (highHalf (both.s1), second.s1);
-    second.s2 = keepHigh (highHalf (both.s2), second.s2);
+    unstackStates (both, first, second);
    #else
     for (int i = 0; i < count; ++i)
         output (i, second.processSample (first.processSample (input (i))));

@@ -295,6 +295,29 @@ void CathedralStage::mixSides (juce::AudioBuffer<float>& buffer, int numSamples)
     auto* sideX = buffer.getWritePointer (0);
     auto* sideY = buffer.getWritePointer (1);
 
+   #if JUCE_USE_SSE_INTRINSICS
+    // The low-passes and the high-passes of all four voices stacked, each pair in two lanes of one
+    // register: voices 0 and 1 in lanes 0 and 1, voices 2 and 3 in lanes 2 and 3. Each lane steps
+    // exactly as its own filter, so one step does the work of the two pairs.
+    auto voiceLowPasses = doza::stackSections (voiceLowPass01, voiceLowPass23);
+    auto voiceHighPasses = doza::stackSections (voiceHighPass01, voiceHighPass23);
+    const auto gain = doza::Lanes::expand (voiceGain);
+    const auto none = _mm_setzero_ps();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto voices = doza::Lanes::fromNative (_mm_setr_ps (voice0[i], voice1[i], voice2[i], voice3[i]));
+        const auto h = voiceHighPasses.processSample (voiceLowPasses.processSample (voices * gain)).value;
+        const auto h01 = doza::Lanes::fromNative (_mm_movelh_ps (h, none));
+        const auto h23 = deepVoiceLowPass.processSample (doza::Lanes::fromNative (_mm_movehl_ps (none, h)));
+        const auto u = doza::pairOfLanes (rectifiedLeft[i], rectifiedRight[i]);
+
+        const auto sides = notch.processSample (sumLowPass.processSample ((h23 + h01) + u));
+        sideX[i] = sides.get (0);
+        sideY[i] = sides.get (1);
+    }
+    doza::unstackStates (voiceLowPasses, voiceLowPass01, voiceLowPass23);
+    doza::unstackStates (voiceHighPasses, voiceHighPass01, voiceHighPass23);
+   #else
     for (int i = 0; i < numSamples; ++i)
     {
         const auto h01 = voiceHighPass01.processSample (
@@ -307,6 +330,7 @@ void CathedralStage::mixSides (juce::AudioBuffer<float>& buffer, int numSamples)
         sideX[i] = sides.get (0);
         sideY[i] = sides.get (1);
     }
+   #endif
 }
 
 void CathedralStage::echoAndExchangeSides (juce::AudioBuffer<float>& buffer, int numSamples) noexcept

@@ -507,3 +507,47 @@ TEST (BiquadLanes, TwoInSeriesGiveThePlainChainBitForBitAcrossCalls)
         }
     }
 }
+
+TEST (BiquadLanes, TwoPairsStackedGiveEachPairBitForBitAndTheirStatesBack)
+{
+    // Two pairs with coefficients of their own and lanes that differ, over several runs with the
+    // states carried over through the pairs in between.
+    doza::BiquadLanes low, high, plainLow, plainHigh;
+    for (auto* section : { &low, &plainLow })
+        section->setCoefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (48000.0, 3000.0f));
+    for (auto* section : { &high, &plainHigh })
+        section->setCoefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (48000.0, 120.0f, 0.6f));
+
+    juce::Random random (5);
+    const auto randomLanes = [&]
+    {
+        doza::Lanes lanes (0.0f);
+        for (size_t lane = 0; lane < 4; ++lane)
+            lanes.set (lane, random.nextFloat() * 2.0f - 1.0f);
+        return lanes;
+    };
+    for (const auto count : { 1, 5, 64 })
+    {
+        auto stack = doza::stackSections (low, high);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto x = randomLanes();
+            const auto y = stack.processSample (x);
+            const auto yLow = plainLow.processSample (doza::pairOfLanes (x.get (0), x.get (1)));
+            const auto yHigh = plainHigh.processSample (doza::pairOfLanes (x.get (2), x.get (3)));
+            for (size_t lane = 0; lane < 2; ++lane)
+            {
+                ASSERT_EQ (y.get (lane), yLow.get (lane)) << "run of " << count << ", sample " << i;
+                ASSERT_EQ (y.get (lane + 2), yHigh.get (lane)) << "run of " << count << ", sample " << i;
+            }
+        }
+        doza::unstackStates (stack, low, high);
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            ASSERT_EQ (low.s1.get (lane), plainLow.s1.get (lane));
+            ASSERT_EQ (low.s2.get (lane), plainLow.s2.get (lane));
+            ASSERT_EQ (high.s1.get (lane), plainHigh.s1.get (lane));
+            ASSERT_EQ (high.s2.get (lane), plainHigh.s2.get (lane));
+        }
+    }
+}
