@@ -6,11 +6,10 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
 // processBlock in one style, with the style's own preset values, on 512-sample stereo blocks.
-void processBlockInStyle (benchmark::State& state)
+void processBlockInStyleAt (benchmark::State& state, double sampleRate)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     REDADEROAudioProcessor processor;
@@ -36,6 +35,12 @@ void processBlockInStyle (benchmark::State& state)
 
     reportRealTimeFactor (state, blockSize, sampleRate);
 }
+
+void processBlockInStyle (benchmark::State& state) { processBlockInStyleAt (state, 48000.0); }
+
+// The same at 96 kHz, where every line and filter does twice the work per second of audio.
+void processBlockInStyleAt96k (benchmark::State& state) { processBlockInStyleAt (state, 96000.0); }
 } // namespace
 
 BENCHMARK (processBlockInStyle)->ArgName ("style")->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlockInStyleAt96k)->ArgName ("style")->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
