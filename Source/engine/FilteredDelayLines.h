@@ -128,18 +128,13 @@ struct FilteredDelayLines
     // of a line run over consecutive values, so they interpolate as one vector loop.
     void readRun (const Reads& reads, int count, Run& y) noexcept
     {
-        Run raw;
+        // Each line from the older value of the first read to the newer value of the last.
+        const float* views[numLines];
+        float scratch[numLines][maxRun + 1];
         for (int k = 0; k < numLines; ++k)
-        {
-            // From the older value of the first read to the newer value of the last.
-            float scratch[maxRun + 1];
-            const auto* values = lines.viewSpan (k, reads.wholes[k] + 1u, count + 1, scratch);
-            const auto fraction = reads.fractions[k];
-            for (int i = 0; i < count; ++i)
-                raw[k][i] = values[i + 1] + fraction * (values[i] - values[i + 1]);
-        }
+            views[k] = lines.viewSpan (k, reads.wholes[k] + 1u, count + 1, scratch[k]);
 
-        const auto transposed = dampTransposed (raw, count, y);
+        const auto transposed = dampTransposed (views, reads.fractions, count, y);
 
         // The rest sample by sample, all sixteen lines at once, from local states.
         float state1[numLines], state2[numLines];
@@ -147,7 +142,7 @@ struct FilteredDelayLines
         std::copy (std::begin (s2), std::end (s2), state2);
         for (int i = transposed; i < count; ++i)
             for (int k = 0; k < numLines; ++k)
-                y[k][i] = damp (k, raw[k][i], state1[k], state2[k]);
+                y[k][i] = damp (k, interpolate (views[k], reads.fractions[k], i), state1[k], state2[k]);
         std::copy (std::begin (state1), std::end (state1), s1);
         std::copy (std::begin (state2), std::end (state2), s2);
     }
@@ -196,10 +191,18 @@ private:
 
     float damp (int k, float value) noexcept { return damp (k, value, s1[k], s2[k]); }
 
-    // The shelves over the first samples of a run, four at a time: damp's steps on four lines
+    // Read i of a run from the line's values, oldest first: readLinear's interpolation.
+    static float interpolate (const float* values, float fraction, int i) noexcept
+    {
+        return values[i + 1] + fraction * (values[i] - values[i + 1]);
+    }
+
+    // The reads and shelves over the first samples of a run, four at a time: each line's reads
+    // interpolated four in a register as interpolate does them, then damp's steps on four lines
     // in the lanes of a register, each 4 x 4 tile of lines and samples transposed in registers
     // to run and back to be stored. Returns how many samples it took.
-    int dampTransposed (const Run& raw, int count, Run& y) noexcept
+    int dampTransposed (const float* const (&views)[numLines], const float (&fractions)[numLines], int count,
+                        Run& y) noexcept
     {
        #if JUCE_USE_SSE_INTRINSICS
         const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
@@ -223,7 +226,11 @@ private:
                 const auto line = 4 * g;
                 __m128 t[4];
                 for (int r = 0; r < 4; ++r)
-                    t[r] = _mm_loadu_ps (raw[line + r] + i);
+                {
+                    const auto older = _mm_loadu_ps (views[line + r] + i);
+                    const auto newer = _mm_loadu_ps (views[line + r] + i + 1);
+                    t[r] = _mm_add_ps (newer, _mm_mul_ps (_mm_set1_ps (fractions[line + r]), _mm_sub_ps (older, newer)));
+                }
                 _MM_TRANSPOSE4_PS (t[0], t[1], t[2], t[3]);
 
                 const auto coefficient0 = _mm_loadu_ps (b0 + line), coefficient1 = _mm_loadu_ps (b1 + line);
@@ -250,7 +257,7 @@ private:
         }
         return i;
        #else
-        juce::ignoreUnused (raw, count, y);
+        juce::ignoreUnused (views, fractions, count, y);
         return 0;
        #endif
     }
