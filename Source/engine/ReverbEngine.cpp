@@ -317,8 +317,9 @@ void ReverbEngine::spreadFeedbackMatrix() noexcept
 }
 
 // The early reflections' low-passes, the width and the output high-passes, before the clip,
-// for `count` samples. The left and right filters run as a pair in the lanes of one register,
-// each lane stepping exactly as its own filter.
+// for `count` samples. The four filters run in the lanes of one register, the early low-passes
+// in lanes 0 and 1 and the output high-passes in lanes 2 and 3, each lane stepping exactly as
+// its own filter: they take their samples at the same time, so one step does the work of four.
 void ReverbEngine::mixOutputs (const float* tapsLeft, const float* tapsRight, const Stereo* network, int count,
                                float* left, float* right) noexcept
 {
@@ -326,18 +327,22 @@ void ReverbEngine::mixOutputs (const float* tapsLeft, const float* tapsRight, co
    #if JUCE_USE_SSE_INTRINSICS
     auto earlyLowPass = doza::pairOfSections (earlyLowPassLeft, earlyLowPassRight);
     auto outputHighPass = doza::pairOfSections (outputHighPassLeft, outputHighPassRight);
-    const auto level = doza::Lanes::expand (earlyLevel), gain = doza::Lanes::expand (outputGain);
+    auto filters = doza::stackSections (earlyLowPass, outputHighPass);
+    const auto level = _mm_set1_ps (earlyLevel), gain = _mm_set1_ps (outputGain);
     for (int i = 0; i < count; ++i)
     {
-        const auto early = earlyLowPass.processSample (doza::pairOfLanes (tapsLeft[i], tapsRight[i])) * level;
         const auto mid = (network[i].left + network[i].right) * 0.5f;
         const auto side = (network[i].left - network[i].right) * 0.5f * w;
-        const auto wet = outputHighPass.processSample (doza::pairOfLanes (mid + side, mid - side));
+        const auto filtered = filters.processSample (
+            doza::Lanes::fromNative (_mm_setr_ps (tapsLeft[i], tapsRight[i], mid + side, mid - side))).value;
+        const auto early = _mm_mul_ps (filtered, level);
+        const auto wet = _mm_movehl_ps (filtered, filtered);
 
-        const auto out = (wet + early) * gain;
-        left[i] = out.get (0);
-        right[i] = out.get (1);
+        const auto out = _mm_mul_ps (_mm_add_ps (wet, early), gain);
+        left[i] = _mm_cvtss_f32 (out);
+        right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
     }
+    doza::unstackStates (filters, earlyLowPass, outputHighPass);
     doza::storeStates (earlyLowPass, earlyLowPassLeft, earlyLowPassRight);
     doza::storeStates (outputHighPass, outputHighPassLeft, outputHighPassRight);
    #else
