@@ -301,6 +301,7 @@ void CathedralStage::mixSides (juce::AudioBuffer<float>& buffer, int numSamples)
     // exactly as its own filter, so one step does the work of the two pairs.
     auto voiceLowPasses = doza::stackSections (voiceLowPass01, voiceLowPass23);
     auto voiceHighPasses = doza::stackSections (voiceHighPass01, voiceHighPass23);
+    const StereoPairs pairs { sideX, sideY };
     const auto gain = doza::Lanes::expand (voiceGain);
     const auto none = _mm_setzero_ps();
     for (int i = 0; i < numSamples; ++i)
@@ -310,13 +311,14 @@ void CathedralStage::mixSides (juce::AudioBuffer<float>& buffer, int numSamples)
         const auto h01 = doza::Lanes::fromNative (_mm_movelh_ps (h, none));
         const auto h23 = deepVoiceLowPass.processSample (doza::Lanes::fromNative (_mm_movehl_ps (none, h)));
         const auto u = doza::pairOfLanes (rectifiedLeft[i], rectifiedRight[i]);
-
-        const auto sides = notch.processSample (sumLowPass.processSample ((h23 + h01) + u));
-        sideX[i] = sides.get (0);
-        sideY[i] = sides.get (1);
+        pairs (i, (h23 + h01) + u);
     }
     doza::unstackStates (voiceLowPasses, voiceLowPass01, voiceLowPass23);
     doza::unstackStates (voiceHighPasses, voiceHighPass01, voiceHighPass23);
+
+    // Then the sum's low-pass and the notch over the block as a pipeline, each still taking its
+    // samples in order.
+    doza::filterInSeries (sumLowPass, notch, numSamples, pairs, pairs);
    #else
     for (int i = 0; i < numSamples; ++i)
     {
