@@ -13,6 +13,15 @@ if(DOZA_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(DOZA_TSAN)
+    # ThreadSanitizer cannot share a build with AddressSanitizer.
+    if(DOZA_SANITIZE)
+        message(FATAL_ERROR "DOZA_TSAN and DOZA_SANITIZE exclude each other")
+    endif()
+    add_compile_options(-O1 -g -fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 if(DOZA_FUZZ)
     # Coverage for libFuzzer in everything the targets link; the targets add the fuzzer's main.
     add_compile_options(-fsanitize=fuzzer-no-link)

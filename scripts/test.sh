@@ -4,7 +4,8 @@
 #                                build/test, then the Windows module's smoke test under Wine
 #                                (scripts/test-windows.sh)
 #   scripts/test.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize,
-#                                then the fuzz targets for a bounded time (scripts/fuzz.sh)
+#                                then the fuzz targets for a bounded time (scripts/fuzz.sh) and the
+#                                editor stress test under ThreadSanitizer (scripts/tsan.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -41,7 +42,9 @@ if [[ "${1:-}" != "--sanitize" ]]; then
 fi
 
 # The sanitizer run also fuzzes the state block and the announcements for a bounded time
-# (scripts/fuzz.sh).
+# (scripts/fuzz.sh), and looks for data races while the editor opens and closes with audio
+# running (scripts/tsan.sh).
 if [[ "${1:-}" == "--sanitize" ]]; then
     "$root/scripts/fuzz.sh"
+    "$root/scripts/tsan.sh"
 fi
